@@ -1,0 +1,1 @@
+// the command-line runner comes here

@@ -1,0 +1,89 @@
+#include "engine/core/meta.hpp"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+namespace kb {
+
+const FieldInfo* TypeInfo::field(const std::string& n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::operation(const std::string& n) const {
+    for (const auto& o : operations)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+TypeRegistry& TypeRegistry::get() {
+    static TypeRegistry r;
+    return r;
+}
+
+const TypeInfo* TypeRegistry::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::find(const std::type_index& t) const {
+    auto it = byType_.find(t);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& [n, t] : byName_) out.push_back(t.get());
+    return out;
+}
+
+bool callOperation(Component& c, const std::string& op, const json& arg) {
+    const TypeInfo* t = c.type();
+    const OperationInfo* o = t ? t->operation(op) : nullptr;
+    if (!o) return false;
+    o->call(c, arg);
+    return true;
+}
+
+std::string componentTypeName(const std::type_info& t) {
+    if (const TypeInfo* info = TypeRegistry::get().find(std::type_index(t))) return info->name;
+    int status = 0;
+    char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+    std::string s = status == 0 && d ? d : t.name();
+    std::free(d);
+    if (s.rfind("kb::", 0) == 0) s = s.substr(4);
+    return s;
+}
+
+std::string deadTypeName(const std::type_info& t) { return componentTypeName(t); }
+
+json vecToJson(const float* v, int n) {
+    json a = json::array();
+    for (int i = 0; i < n; ++i) a.push_back(v[i]);
+    return a;
+}
+
+bool vecFromJson(const json& j, float* v, int n, BindContext& ctx) {
+    if (!j.is_array() || static_cast<int>(j.size()) != n) {
+        ctx.error("expected an array of " + std::to_string(n) + " numbers");
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!j[i].is_number()) {
+            ctx.error("expected an array of " + std::to_string(n) + " numbers");
+            return false;
+        }
+        v[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+json objectRefJson(Object* o, bool wasSet) {
+    if (o) return o->path();
+    if (wasSet) return json{{"destroyed", true}};
+    return nullptr;
+}
+
+}  // namespace kb

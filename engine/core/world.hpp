@@ -1,0 +1,207 @@
+#pragma once
+// The world: every object and component, the frame loop, scenes, systems and app-wide state.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/asset.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+#include "engine/time/clock.hpp"
+#include "engine/time/sequence.hpp"
+
+namespace kb {
+
+struct TypeInfo;
+
+// Engine subsystems (physics, audio, rendering) hook into the frame through this.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void fixedStep(double /*dt*/) {}
+    virtual void lateFrame() {}            // after late update: UI, audio, render
+    virtual void beforeSceneUnload() {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* current();
+
+    GameClock& clock() { return clock_; }
+    const GameClock& clock() const { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // ---- objects and components ----
+    // Objects made during a scene build stay dormant until the build commits; others join at once.
+    Object* createObject(std::string name, Object* parent = nullptr);
+    Component* addComponent(Object* o, std::unique_ptr<Component> c);
+    template <class T>
+    T* addComponent(Object* o) {
+        return static_cast<T*>(addComponent(o, std::make_unique<T>()));
+    }
+    // Deferred to the end of the frame, children included.
+    void destroy(Object* o);
+    void removeComponent(Component* c);
+    void setParent(Object* child, Object* parent, bool keepWorld = true);
+    // The object's root survives scene loads from now on.
+    void markPersistent(Object* o);
+
+    Entity* lookup(RawHandle h) const;
+    std::vector<Object*> findAllWithTag(const std::string& tag) const;
+    Object* findWithTag(const std::string& tag) const;  // the first active one
+    Object* find(const std::string& path) const;        // from the scene roots
+    std::vector<Object*> roots() const;                 // active scene first, then persistent ones
+    template <class T>
+    std::vector<T*> componentsOf() const {
+        std::vector<T*> out;
+        for (Component* c : allComponents_)
+            if (auto* t = dynamic_cast<T*>(c); t && !t->object()->pendingDestroy()) out.push_back(t);
+        return out;
+    }
+    std::vector<Component*> componentsOfType(const TypeInfo* type) const;
+    std::size_t objectCount() const { return objectCount_; }
+
+    // ---- the frame ----
+    void frame(double realSeconds);
+    // Posts work from any thread; it runs on the main thread at the start of the next frame.
+    void post(std::function<void()> fn);
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return appPaused_; }
+    void dispatchTriggerBegin(Object* a, Object* b);
+    void dispatchTriggerStay(Object* a, Object* b);
+    void dispatchTriggerEnd(Object* a, Object* b);
+    double physicsStep() const { return physicsStep_; }
+
+    // ---- systems ----
+    template <class S>
+    S& system() {
+        auto it = systems_.find(std::type_index(typeid(S)));
+        if (it != systems_.end()) return *static_cast<S*>(it->second);
+        auto s = std::make_unique<S>(*this);
+        S& ref = *s;
+        systems_[std::type_index(typeid(S))] = s.get();
+        systemOrder_.push_back(std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* findSystem() const {
+        auto it = systems_.find(std::type_index(typeid(S)));
+        return it == systems_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    // ---- scenes ----
+    // Builds scene `index` into the world; returns false (and has reported why) when it has errors.
+    using SceneBuilder = std::function<bool(World&, int index)>;
+    void setSceneList(std::vector<std::string> names) { sceneNames_ = std::move(names); }
+    const std::vector<std::string>& sceneList() const { return sceneNames_; }
+    int sceneIndex(const std::string& name) const;
+    void setSceneBuilder(SceneBuilder b) { builder_ = std::move(b); }
+    int activeSceneIndex() const { return activeScene_; }
+    std::string activeSceneName() const;
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
+    void loadScene(int index);                 // at the end of this frame
+    void loadScene(const std::string& name);
+    void loadSceneAsync(int index);            // the old scene runs on for a frame, then is replaced
+    bool loadPending() const { return pendingLoad_ >= 0; }
+    // Loads at once, outside the frame (start-up and tests). False when the scene has errors.
+    bool loadSceneNow(int index);
+    // Scene builders bracket their work with these: objects stay dormant until commit.
+    void beginBuild(int sceneIndex);
+    void commitBuild();
+    void abortBuild();
+    bool building() const { return building_; }
+
+    // ---- assets ----
+    template <class A>
+    A* asset(const std::string& name) const {
+        auto it = assets_.find(std::string(A::kKind) + ":" + name);
+        return it == assets_.end() ? nullptr : dynamic_cast<A*>(it->second.get());
+    }
+    Asset* asset(const std::string& kind, const std::string& name) const;
+    template <class A>
+    A& addAsset(const std::string& name) {
+        auto a = std::make_unique<A>(name);
+        A& ref = *a;
+        assets_[std::string(A::kKind) + ":" + name] = std::move(a);
+        return ref;
+    }
+    std::vector<Asset*> assets(const std::string& kind) const;
+
+    // ---- app-wide state ----
+    float masterVolume() const { return masterVolume_; }
+    void setMasterVolume(float v) { masterVolume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+    int qualityLevel() const { return quality_; }
+    void setQualityLevel(int q) { quality_ = q < 0 ? 0 : (q > 2 ? 2 : q); }
+    int sleepTimeout() const { return sleepTimeout_; }
+    void setSleepTimeout(int t) { sleepTimeout_ = t; }
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+    // Internal: called by Object and Component.
+    void activationChanged(Object* o);
+    void componentEnabledChanged(Component* c);
+
+private:
+    struct Slot {
+        std::unique_ptr<Entity> entity;
+        std::uint32_t gen = 1;
+    };
+    RawHandle allocate(std::unique_ptr<Entity> e);
+    void adopt(Object* o);  // runs created and enabled hooks of a dormant object
+    void refreshComponents(Object* o);
+    void flushDestroys();
+    void unloadScene(const std::vector<Object*>& keep);
+    void markDestroy(Object* o);
+    void runStarts();
+    template <class Fn>
+    void eachBehaviour(Fn fn);
+
+    GameClock clock_;
+    Scheduler scheduler_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    std::vector<Object*> rootObjects_;
+    std::vector<Component*> allComponents_;
+    std::vector<Behaviour*> behaviours_;  // in creation order; null once destroyed
+    std::vector<Object*> pendingDestroy_;
+    std::vector<Component*> pendingRemove_;
+    std::vector<Object*> dormant_;  // built but not yet adopted
+    std::size_t objectCount_ = 0;
+
+    std::map<std::type_index, System*> systems_;
+    std::vector<std::unique_ptr<System>> systemOrder_;
+    std::map<std::string, std::unique_ptr<Asset>> assets_;
+
+    std::vector<std::string> sceneNames_;
+    SceneBuilder builder_;
+    int activeScene_ = -1;
+    int buildScene_ = -1;
+    bool building_ = false;
+    int pendingLoad_ = -1;
+    int asyncFrames_ = 0;
+    std::uint64_t sceneLoads_ = 0;
+
+    std::mutex postMutex_;
+    std::deque<std::function<void()>> posted_;
+    bool appPaused_ = false;
+    double physicsStep_ = 1.0 / 60.0;
+    double physicsCarry_ = 0;
+
+    float masterVolume_ = 1;
+    int quality_ = 2;
+    int sleepTimeout_ = -2;
+    bool quit_ = false;
+    World* previous_ = nullptr;
+};
+
+}  // namespace kb

@@ -1,0 +1,135 @@
+#pragma once
+// Timed sequences: C++20 coroutines that wait in scaled game seconds, owned by the behaviour that starts them.
+//
+// Rules that keep them safe: take parameters by value, never make a capturing lambda a coroutine,
+// and hold handles (never raw pointers or references to engine objects) across a co_await.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/time/clock.hpp"
+
+namespace kb {
+
+class Scheduler;
+struct SequenceTask;
+
+class [[nodiscard]] Sequence {
+public:
+    struct promise_type {
+        std::coroutine_handle<> continuation;  // the sequence that awaits this one, if nested
+        Sequence get_return_object() { return Sequence{Handle::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Sequence() = default;
+    explicit Sequence(Handle h) : h_(h) {}
+    Sequence(Sequence&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+    Sequence& operator=(Sequence&& o) noexcept;
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+    ~Sequence();
+
+    bool valid() const { return static_cast<bool>(h_); }
+    Handle release() {
+        Handle h = h_;
+        h_ = {};
+        return h;
+    }
+
+    // Awaiting a sequence runs it as a nested part of the awaiting one, starting at once.
+    bool await_ready() const noexcept { return !h_ || h_.done(); }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> outer) noexcept {
+        h_.promise().continuation = outer;
+        return h_;
+    }
+    void await_resume() const noexcept {}
+
+private:
+    Handle h_;
+};
+
+// co_await wait(s): resume on the first frame at which s scaled seconds have passed.
+// wait(0) resumes on the next frame, whatever the time scale.
+struct WaitAwaiter {
+    std::int64_t micros;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const;
+    void await_resume() const noexcept {}
+};
+inline WaitAwaiter wait(double seconds) { return WaitAwaiter{GameClock::toMicros(seconds)}; }
+
+using OwnerId = std::uint64_t;
+
+// Runs the timed sequences and delayed calls of one world, in the order they were started.
+class Scheduler {
+public:
+    explicit Scheduler(const GameClock& clock);
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Registers the sequence with its owner and runs its first step at once.
+    void start(OwnerId owner, Sequence seq);
+    // Ends every sequence of the owner. One that is running now finishes its current step, then dies.
+    void stopOwner(OwnerId owner);
+    void stopAll();
+
+    void invoke(OwnerId owner, std::string name, double seconds, std::function<void()> call);
+    void cancelInvoke(OwnerId owner, const std::string& name);
+    void cancelOwnerInvokes(OwnerId owner);
+    bool isInvoking(OwnerId owner, const std::string& name) const;
+
+    // Frame step: due delayed calls, then due sequences.
+    void runDue();
+
+    std::size_t liveSequences() const;
+    std::size_t pendingCalls() const { return calls_.size(); }
+    std::size_t sequencesOf(OwnerId owner) const;
+
+    // The scheduler of the sequence being resumed now (for wait()).
+    static Scheduler* running();
+
+private:
+    friend struct WaitAwaiter;
+    friend struct Sequence::promise_type::FinalAwaiter;
+    friend struct Sequence::promise_type;
+    struct Task;
+    struct Call {
+        OwnerId owner;
+        std::string name;
+        std::int64_t at;
+        std::uint64_t frame;
+        std::function<void()> call;
+        bool cancelled = false;
+    };
+    void resume(Task& t);
+    void sweep();
+    bool due(std::int64_t at, std::uint64_t frame) const {
+        // Waits and frame times are each rounded to whole microseconds; a tolerance of a few keeps a
+        // wait of n frames' worth from slipping by one frame.
+        return clock_.frame() > frame && clock_.nowMicros() + kToleranceMicros >= at;
+    }
+
+    static constexpr std::int64_t kToleranceMicros = 2;
+    const GameClock& clock_;
+    std::vector<std::unique_ptr<Task>> tasks_;
+    std::vector<Call> calls_;
+    std::vector<Task*> stack_;  // tasks being resumed, innermost last
+    int depth_ = 0;
+};
+
+}  // namespace kb
