@@ -1,0 +1,28 @@
+# Runs one scripted scene check: kerbside --headless --script SCRIPT in a fresh data folder, then
+# compares what it printed with SCRIPT's .expected file, line by line.
+# A line "# args: ..." in the script adds command-line options; paths in them are from the source folder.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(STRINGS "${SCRIPT}" arg_lines REGEX "^# args: ")
+set(extra "")
+foreach(l ${arg_lines})
+  string(REGEX REPLACE "^# args: " "" a "${l}")
+  separate_arguments(a UNIX_COMMAND "${a}")
+  list(APPEND extra ${a})
+endforeach()
+get_filename_component(dir "${SCRIPT}" DIRECTORY)
+get_filename_component(name "${SCRIPT}" NAME_WE)
+execute_process(
+  COMMAND "${KERBSIDE}" --headless --data-dir "${WORK}/data" ${extra} --script "${SCRIPT}"
+  WORKING_DIRECTORY "${SOURCE}"
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 600)
+file(WRITE "${WORK}/actual.txt" "${out}")
+file(WRITE "${WORK}/stderr.txt" "${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "kerbside exited with ${rc}\n--- stderr ---\n${err}")
+endif()
+file(READ "${dir}/${name}.expected" expected)
+if(NOT out STREQUAL expected)
+  execute_process(COMMAND diff -u "${dir}/${name}.expected" "${WORK}/actual.txt" OUTPUT_VARIABLE d)
+  message(FATAL_ERROR "output differs from ${name}.expected (actual in ${WORK}/actual.txt):\n${d}")
+endif()
