@@ -1,0 +1,457 @@
+#include "engine/store/prefs.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/log.hpp"
+
+namespace kb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh data folder per test, with the log captured.
+class PrefsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        cursor_ = Log::total();
+        std::string templ = (fs::path(testing::TempDir()) / "kb-prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+        file_ = PrefsStore::fileIn(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<LogLine> errors() {
+        std::vector<LogLine> out;
+        for (LogLine& l : Log::takeSince(cursor_)) {
+            if (l.level == LogLevel::Error) out.push_back(std::move(l));
+        }
+        return out;
+    }
+    // Files in the data folder whose names start with `prefix`.
+    std::vector<fs::path> filesStartingWith(const std::string& prefix) const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path dir_;
+    fs::path file_;
+    std::size_t cursor_ = 0;
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Runs SQL on the file through a connection of its own, as another program would.
+void rawExec(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+TEST_F(PrefsTest, ReadsAreTypedAndOtherTypesGiveTheDefault) {
+    PrefsStore store;
+    ASSERT_TRUE(store.open(file_));
+    store.setInt("coins", 250);
+    store.setFloat("volume", 0.35f);
+    store.setString("name", "Driver");
+
+    struct Case {
+        const char* key;
+        std::optional<int> asInt;
+        std::optional<float> asFloat;
+        std::optional<std::string> asString;
+    };
+    const Case cases[] = {
+        {"coins", 250, std::nullopt, std::nullopt},
+        {"volume", std::nullopt, 0.35f, std::nullopt},
+        {"name", std::nullopt, std::nullopt, "Driver"},
+        {"absent", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.getInt(c.key, -7), c.asInt.value_or(-7)) << c.key;
+        EXPECT_EQ(store.getInt(c.key), c.asInt.value_or(0)) << c.key;
+        EXPECT_EQ(store.getFloat(c.key, 9.5f), c.asFloat.value_or(9.5f)) << c.key;
+        EXPECT_EQ(store.getString(c.key, "def"), c.asString.value_or("def")) << c.key;
+        EXPECT_EQ(store.getString(c.key), c.asString.value_or("")) << c.key;
+        EXPECT_EQ(store.hasKey(c.key), std::string(c.key) != "absent") << c.key;
+    }
+
+    // A write with another type replaces the type as well as the value.
+    store.setString("coins", "many");
+    EXPECT_EQ(store.getInt("coins", -1), -1);
+    EXPECT_EQ(store.getString("coins"), "many");
+    store.setInt("coins", 0);
+    EXPECT_EQ(store.getInt("coins", -1), 0);  // a stored zero is not the default
+    EXPECT_EQ(store.getString("coins", "def"), "def");
+
+    EXPECT_TRUE(store.remove("coins"));
+    EXPECT_FALSE(store.hasKey("coins"));
+    EXPECT_EQ(store.getInt("coins", 3), 3);
+    EXPECT_TRUE(store.removeAll());
+    EXPECT_TRUE(store.all().empty());
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PrefsTest, ValuesSurviveReopeningBitForBit) {
+    const int ints[] = {0, -1, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    const float floats[] = {0.1f,
+                            -2.5e-3f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::lowest(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    const std::string texts[] = {"", "plain", std::string("with\0nul", 8), "line\nbreak",
+                                 std::string(100000, 'x')};
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(file_));
+        for (std::size_t i = 0; i < std::size(ints); ++i) store.setInt("i" + std::to_string(i), ints[i]);
+        for (std::size_t i = 0; i < std::size(floats); ++i)
+            store.setFloat("f" + std::to_string(i), floats[i]);
+        for (std::size_t i = 0; i < std::size(texts); ++i) store.setString("s" + std::to_string(i), texts[i]);
+    }
+    PrefsStore store;
+    ASSERT_TRUE(store.open(file_));
+    for (std::size_t i = 0; i < std::size(ints); ++i)
+        EXPECT_EQ(store.getInt("i" + std::to_string(i), 42), ints[i]);
+    for (std::size_t i = 0; i < std::size(floats); ++i) {
+        const float got = store.getFloat("f" + std::to_string(i), 42.0f);
+        if (std::isnan(floats[i])) {
+            EXPECT_TRUE(std::isnan(got)) << i;
+        } else {
+            EXPECT_EQ(got, floats[i]) << i;
+        }
+    }
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(store.getString("s" + std::to_string(i), "def"), texts[i]) << i;
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PrefsTest, AnyKeyIsStoredAsData) {
+    const std::string keys[] = {
+        "",
+        "plain",
+        "it's",
+        "say \"hi\"",
+        "'; DROP TABLE prefs; --",
+        "Robert'); DELETE FROM prefs; --",
+        "?1",
+        ":name",
+        "%_*",
+        "ключ",
+        "キー",
+        "🚌",
+        std::string("nul\0inside", 10),
+        std::string("nul\0other", 9),
+        "trailing space ",
+        "TRAILING SPACE ",
+    };
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(file_));
+        for (std::size_t i = 0; i < std::size(keys); ++i) store.setInt(keys[i], static_cast<int>(i) + 100);
+    }
+    PrefsStore store;
+    ASSERT_TRUE(store.open(file_));
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_TRUE(store.hasKey(keys[i])) << i;
+        EXPECT_EQ(store.getInt(keys[i]), static_cast<int>(i) + 100) << i;
+    }
+    EXPECT_FALSE(store.hasKey("nul"));  // a key is not cut at a NUL byte
+    EXPECT_FALSE(store.hasKey("it"));
+
+    // all() lists every key once, sorted by bytes.
+    std::vector<std::string> sorted(std::begin(keys), std::end(keys));
+    std::sort(sorted.begin(), sorted.end());
+    const auto entries = store.all();
+    ASSERT_EQ(entries.size(), sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(entries[i].key, sorted[i]) << i;
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PrefsTest, AllListsTypesAndValuesSortedByKey) {
+    PrefsStore store;
+    ASSERT_TRUE(store.open(file_));
+    store.setString("b", "two");
+    store.setFloat("a", 1.5f);
+    store.setInt("c", 3);
+    store.setInt("B", 4);
+    const std::vector<PrefsStore::Entry> expected = {
+        {"B", PrefType::Int, 4},
+        {"a", PrefType::Float, 1.5f},
+        {"b", PrefType::Text, std::string("two")},
+        {"c", PrefType::Int, 3},
+    };
+    EXPECT_EQ(store.all(), expected);
+}
+
+// Another program may have edited the file: values out of range or of an unknown type must not
+// crash a read or leak into typed reads.
+TEST_F(PrefsTest, HandEditedRowsReadSafely) {
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(file_));
+    }
+    rawExec(file_,
+            "INSERT INTO prefs VALUES('big', 1, 99999999999), ('small', 1, -99999999999),"
+            "('odd', 7, 'x'), ('textint', 1, '12'), ('nullstr', 3, NULL)");
+    PrefsStore store;
+    ASSERT_TRUE(store.open(file_));
+    EXPECT_EQ(store.getInt("big"), std::numeric_limits<int>::max());
+    EXPECT_EQ(store.getInt("small"), std::numeric_limits<int>::min());
+    EXPECT_EQ(store.getInt("odd", 5), 5);
+    EXPECT_EQ(store.getString("odd", "def"), "def");
+    EXPECT_EQ(store.getInt("textint"), 12);
+    EXPECT_EQ(store.getString("nullstr", "def"), "");
+    for (const auto& e : store.all()) EXPECT_NE(e.key, "odd");
+}
+
+TEST_F(PrefsTest, AcknowledgedWritesSurviveACrashedProcess) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Writes, then dies without closing the store: no destructor, no checkpoint.
+        PrefsStore store;
+        const bool ok = store.open(file_) && store.setInt("level", 7) &&
+                        store.setString("bus", "double-decker") && store.setFloat("best", 61.25f) &&
+                        store.setInt("level", 8);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    PrefsStore first;
+    ASSERT_TRUE(first.open(file_));
+    EXPECT_EQ(first.getInt("level"), 8);
+    EXPECT_EQ(first.getString("bus"), "double-decker");
+    EXPECT_EQ(first.getFloat("best"), 61.25f);
+
+    // Two stores on one file see each other's writes at once.
+    PrefsStore second;
+    ASSERT_TRUE(second.open(file_));
+    second.setInt("level", 9);
+    EXPECT_EQ(first.getInt("level"), 9);
+    first.save();
+    EXPECT_EQ(second.getInt("level"), 9);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PrefsTest, DamagedFileIsMovedAsideAndReplacedByAnEmptyStore) {
+    // A real store file whose pages after the first are overwritten.
+    auto damagedDatabase = [this] {
+        {
+            PrefsStore store;
+            EXPECT_TRUE(store.open(file_));
+            for (int i = 0; i < 300; ++i) store.setString("key" + std::to_string(i), std::string(200, 'v'));
+        }
+        std::string bytes = readAll(file_);
+        EXPECT_GT(bytes.size(), 8192u);
+        std::memset(bytes.data() + 4096, 0xff, bytes.size() - 4096);
+        writeAll(file_, bytes);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* reason;  // part of the error line
+    };
+    const Case cases[] = {
+        {"garbage", [this] { writeAll(file_, std::string(5000, 'g')); }, "not a database"},
+        {"garbage with a log",
+         [this] {
+             writeAll(file_, "not a database at all");
+             writeAll(fs::path(file_.string() + "-wal"), "stale log");
+         },
+         "not a database"},
+        {"damaged pages", damagedDatabase, ""},
+        {"wrong layout", [this] { rawExec(file_, "CREATE TABLE prefs(name TEXT, data BLOB)"); },
+         "unexpected columns"},
+        {"a folder", [this] { fs::create_directory(file_); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        const bool wasFile = fs::is_regular_file(file_);
+        const std::string before = wasFile ? readAll(file_) : "";
+        const bool hadWal = fs::exists(file_.string() + "-wal");
+        const std::string walBefore = hadWal ? readAll(file_.string() + "-wal") : "";
+        errors();
+
+        PrefsStore store;
+        EXPECT_TRUE(store.open(file_));
+        EXPECT_TRUE(store.persistent());
+        EXPECT_TRUE(store.all().empty());
+
+        const auto errs = errors();
+        ASSERT_EQ(errs.size(), 1u);
+        EXPECT_NE(errs[0].text.find(file_.string()), std::string::npos) << errs[0].text;
+        EXPECT_NE(errs[0].text.find(c.reason), std::string::npos) << errs[0].text;
+
+        // The old bytes are kept next to it, untouched, log included.
+        const auto aside = filesStartingWith("prefs.sqlite.corrupt-");
+        std::vector<fs::path> mains;
+        for (const auto& p : aside) {
+            const std::string n = p.filename().string();
+            if (!n.ends_with("-wal") && !n.ends_with("-shm")) mains.push_back(p);
+        }
+        ASSERT_EQ(mains.size(), 1u);
+        EXPECT_NE(errs[0].text.find(mains[0].string()), std::string::npos) << errs[0].text;
+        if (wasFile) {
+            EXPECT_TRUE(readAll(mains[0]) == before);
+        }
+        if (hadWal) {
+            EXPECT_TRUE(readAll(mains[0].string() + "-wal") == walBefore);
+        }
+
+        // The fresh store works and keeps what it is given.
+        EXPECT_TRUE(store.setInt("coins", 5));
+        PrefsStore again;
+        EXPECT_TRUE(again.open(file_));
+        EXPECT_EQ(again.getInt("coins"), 5);
+        EXPECT_TRUE(errors().empty());
+
+        // Clean up for the next case.
+        again.openInMemory();
+        store.openInMemory();
+        for (const auto& p : filesStartingWith("prefs.sqlite")) fs::remove_all(p);
+    }
+}
+
+TEST_F(PrefsTest, RepeatedDamageKeepsEveryOldFile) {
+    for (int i = 0; i < 3; ++i) {
+        writeAll(file_, "garbage " + std::to_string(i));
+        PrefsStore store;
+        EXPECT_TRUE(store.open(file_));
+    }
+    std::vector<std::string> kept;
+    for (const auto& p : filesStartingWith("prefs.sqlite.corrupt-")) kept.push_back(readAll(p));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"garbage 0", "garbage 1", "garbage 2"}));
+}
+
+TEST_F(PrefsTest, StoreThatCannotBeCreatedFallsBackToMemory) {
+    writeAll(dir_ / "blocker", "x");  // a file where the data folder should be
+    const fs::path file = PrefsStore::fileIn(dir_ / "blocker" / "kerbside");
+    PrefsStore store;
+    EXPECT_FALSE(store.open(file));
+    EXPECT_FALSE(store.persistent());
+    const auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_NE(errs[0].text.find(file.string()), std::string::npos) << errs[0].text;
+
+    EXPECT_TRUE(store.setInt("coins", 3));
+    EXPECT_EQ(store.getInt("coins"), 3);
+    EXPECT_EQ(readAll(dir_ / "blocker"), "x");
+}
+
+// A file another program holds locked is fine, only busy: it must not be moved aside.
+TEST_F(PrefsTest, LockedFileIsLeftAloneAndWritesFailWithoutLoss) {
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(file_));
+        store.setInt("coins", 10);
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                           "UPDATE prefs SET value = 11 WHERE key = 'coins'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    PrefsStore blocked;
+    EXPECT_FALSE(blocked.open(file_));
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_TRUE(filesStartingWith("prefs.sqlite.corrupt-").empty());
+    EXPECT_TRUE(blocked.setInt("coins", 1));  // in memory only
+
+    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    PrefsStore store;
+    ASSERT_TRUE(store.open(file_));
+    EXPECT_EQ(store.getInt("coins"), 11);
+
+    // A write that cannot get the lock is reported and changes nothing; the next one goes through.
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(store.setInt("coins", 12));
+    const auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_NE(errs[0].text.find("\"coins\""), std::string::npos) << errs[0].text;
+    EXPECT_EQ(store.getInt("coins"), 11);
+    ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    EXPECT_TRUE(store.setInt("coins", 12));
+    EXPECT_EQ(store.getInt("coins"), 12);
+}
+
+TEST(PrefsLocation, FollowsXdgDataHome) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/me", "/home/me", "/data/me/kerbside"},
+        {nullptr, "/home/me", "/home/me/.local/share/kerbside"},
+        {"", "/home/me", "/home/me/.local/share/kerbside"},
+        {"relative/dir", "/home/me", "/home/me/.local/share/kerbside"},  // relative paths are ignored
+    };
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        v ? setenv(name, v->c_str(), 1) : unsetenv(name);
+    };
+    const auto xdg = saved("XDG_DATA_HOME");
+    const auto home = saved("HOME");
+    for (const Case& c : cases) {
+        c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(PrefsStore::defaultDataDir(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+    }
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
+    EXPECT_EQ(PrefsStore::fileIn("/d"), fs::path("/d/prefs.sqlite"));
+}
+
+}  // namespace
+}  // namespace kb
