@@ -1,0 +1,17 @@
+#include "engine/store/player_prefs.hpp"
+
+namespace kb {
+
+namespace {
+PrefsStore* g_store = nullptr;
+}
+
+PrefsStore& Prefs::get() {
+    if (g_store) return *g_store;
+    static PrefsStore memory;  // starts empty, in memory
+    return memory;
+}
+
+void Prefs::use(PrefsStore* store) { g_store = store; }
+
+}  // namespace kb

@@ -1,0 +1,15 @@
+#pragma once
+// The game's one preferences store. The app opens the file at start; tests install their own store.
+#include "engine/store/prefs.hpp"
+
+namespace kb {
+
+class Prefs {
+public:
+    // The store in use: the installed one, else an in-memory store of the process.
+    static PrefsStore& get();
+    // Makes `store` the one in use (not owned); nullptr goes back to the in-memory one.
+    static void use(PrefsStore* store);
+};
+
+}  // namespace kb
