@@ -1,0 +1,112 @@
+#include "engine/audio/audio.hpp"
+
+#include <algorithm>
+
+#include "engine/platform/log.hpp"
+
+namespace kb {
+
+namespace {
+nlohmann::json assetName(const Asset* a) {
+    return a ? nlohmann::json(a->name()) : nlohmann::json(nullptr);
+}
+}  // namespace
+
+nlohmann::json AudioClip::state() const {
+    nlohmann::json j = Asset::state();
+    j["file"] = file_;
+    j["synth"] = synth_;
+    j["duration"] = duration_;
+    return j;
+}
+
+void AudioSource::describe(Describer<AudioSource>& d) {
+    d.field("clip", &AudioSource::clip_);
+    d.field("volume", &AudioSource::volume_);
+    d.field("loop", &AudioSource::loop_);
+    d.field("playOnEnable", &AudioSource::playOnEnable_);
+    d.field("mute", &AudioSource::mute_);
+}
+
+void AudioSource::play() {
+    if (!object()) return;  // the stand-in behind a dead handle: the handle has warned already
+    if (!isActiveAndEnabled()) {
+        Log::warn("play() on the disabled audio source at \"" + object()->path() + "\" ignored");
+        return;
+    }
+    playedMicros_ = 0;
+    playing_ = clip_ != nullptr;
+    if (World* w = world()) startFrame_ = w->clock().frame();
+}
+
+void AudioSource::stop() {
+    playing_ = false;
+    playedMicros_ = 0;
+}
+
+void AudioSource::playOneShot(AudioClip* clip) {
+    if (!object()) return;
+    if (!clip) {
+        Log::warn("playOneShot() without a clip ignored");
+        return;
+    }
+    if (!isActiveAndEnabled()) {
+        Log::warn("playOneShot() on the disabled audio source at \"" + object()->path() + "\" ignored");
+        return;
+    }
+    ++oneShots_;
+    lastOneShot_ = clip;
+}
+
+void AudioSource::setClip(AudioClip* c) {
+    if (c == clip_) return;
+    clip_ = c;
+    stop();
+}
+
+float AudioSource::effectiveVolume() const {
+    if (mute_) return 0;
+    const float v = volume_ < 0 ? 0 : (volume_ > 1 ? 1 : volume_);
+    World* w = world();
+    return v * (w ? w->masterVolume() : 1.0f);
+}
+
+void AudioSource::onEnable() {
+    if (World* w = world()) w->system<AudioSystem>().sources_.push_back(this);
+    if (playOnEnable_) play();
+}
+
+void AudioSource::onDisable() {
+    // Always called before a source goes away, so the system never holds a dead one.
+    if (World* w = world()) std::erase(w->system<AudioSystem>().sources_, this);
+    stop();
+}
+
+nlohmann::json AudioSource::state() const {
+    return {{"clip", assetName(clip_)}, {"volume", volume_},
+            {"playing", playing_},      {"loop", loop_},
+            {"oneShots", oneShots_},    {"lastOneShot", assetName(lastOneShot_)}};
+}
+
+void AudioSystem::lateFrame() {
+    const std::uint64_t frame = world_.clock().frame();
+    const std::int64_t step = GameClock::toMicros(world_.clock().frameSeconds());
+    for (AudioSource* s : sources_) {
+        if (!s->playing_ || frame <= s->startFrame_) continue;
+        s->playedMicros_ += step;
+        const std::int64_t length = s->clip_ ? GameClock::toMicros(s->clip_->duration()) : 0;
+        if (length <= 0) continue;
+        if (s->loop_) {
+            s->playedMicros_ %= length;
+        } else if (s->playedMicros_ >= length) {
+            s->playing_ = false;
+        }
+    }
+}
+
+void registerAudioTypes() {
+    // Registering again would free the type info that live sources point at.
+    if (!TypeRegistry::get().find("AudioSource")) registerType<AudioSource>("AudioSource");
+}
+
+}  // namespace kb

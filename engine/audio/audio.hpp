@@ -1,0 +1,103 @@
+#pragma once
+// Audio state: clips, the sources that play them and the system that runs their clocks. Nothing is
+// decoded or heard here; the platform's mixer plays exactly this state, and headless runs keep it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/meta.hpp"
+#include "engine/core/world.hpp"
+
+namespace kb {
+
+// A sound: a file under assets/sounds/ or a named synthesised sound, and how long it lasts.
+class AudioClip : public Asset {
+public:
+    static constexpr const char* kKind = "clip";
+    using Asset::Asset;
+    const char* kind() const override { return kKind; }
+
+    const std::string& file() const { return file_; }
+    void setFile(std::string f) { file_ = std::move(f); }
+    const std::string& synth() const { return synth_; }
+    void setSynth(std::string s) { synth_ = std::move(s); }
+    // Seconds; 0 when unknown, and then a source playing it runs until stopped.
+    double duration() const { return duration_; }
+    void setDuration(double s) { duration_ = s > 0 ? s : 0; }
+
+    nlohmann::json state() const override;
+
+private:
+    std::string file_, synth_;
+    double duration_ = 0;
+};
+
+class AudioSource : public Component {
+public:
+    static void describe(Describer<AudioSource>& d);
+
+    // Starts the clip from its beginning. A source that is not active and enabled, or has no clip,
+    // stays silent.
+    void play();
+    void stop();
+    // Fires a clip over whatever plays, without changing the source's own clip or playing state.
+    void playOneShot(AudioClip* clip);
+    bool isPlaying() const { return playing_; }
+
+    AudioClip* clip() const { return clip_; }
+    // Changing the clip stops the old one.
+    void setClip(AudioClip* c);
+    float volume() const { return volume_; }
+    void setVolume(float v) { volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+    bool loop() const { return loop_; }
+    void setLoop(bool on) { loop_ = on; }
+    bool mute() const { return mute_; }
+    void setMute(bool on) { mute_ = on; }
+    bool playOnEnable() const { return playOnEnable_; }
+    void setPlayOnEnable(bool on) { playOnEnable_ = on; }
+    // What the mixer applies: own volume, mute and the world's master volume.
+    float effectiveVolume() const;
+
+    int oneShots() const { return oneShots_; }
+    AudioClip* lastOneShot() const { return lastOneShot_; }
+    // Unscaled seconds of whole frames since play().
+    double playedSeconds() const { return static_cast<double>(playedMicros_) / 1e6; }
+
+    void onEnable() override;
+    void onDisable() override;
+    nlohmann::json state() const override;
+
+private:
+    friend class AudioSystem;
+
+    AudioClip* clip_ = nullptr;
+    float volume_ = 1;
+    bool loop_ = false;
+    bool playOnEnable_ = false;
+    bool mute_ = false;
+
+    bool playing_ = false;
+    std::uint64_t startFrame_ = 0;  // the frame of play(); it does not count towards the clip's length
+    std::int64_t playedMicros_ = 0;
+    int oneShots_ = 0;
+    AudioClip* lastOneShot_ = nullptr;
+};
+
+// Keeps the enabled sources and ends non-looping ones when their clip has run out, in unscaled time
+// (a paused game still lets a sound finish).
+class AudioSystem : public System {
+public:
+    explicit AudioSystem(World& w) : world_(w) {}
+    void lateFrame() override;
+    const std::vector<AudioSource*>& sources() const { return sources_; }
+
+private:
+    friend class AudioSource;
+    World& world_;
+    std::vector<AudioSource*> sources_;  // enabled ones, in the order they were enabled
+};
+
+// Registers AudioSource under its scene name; safe to call more than once.
+void registerAudioTypes();
+
+}  // namespace kb

@@ -1,0 +1,71 @@
+#pragma once
+// Texture and material assets: what a renderer's surface looks like. Scripts swap a material's
+// textures (an emission map for lit windows) and scroll its main texture's offset.
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+
+#include "engine/core/asset.hpp"
+
+namespace kb {
+
+// An image file under assets/textures/, or a solid colour when there is no file.
+class Texture : public Asset {
+public:
+    static constexpr const char* kKind = "texture";
+    using Asset::Asset;
+    const char* kind() const override { return kKind; }
+
+    const std::string& file() const { return file_; }
+    void setFile(std::string f) { file_ = std::move(f); }
+    const glm::vec4& color() const { return color_; }
+    void setColor(const glm::vec4& c) { color_ = c; }
+    // Pixels; 0 until the backend has read the file.
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setSize(int w, int h);
+
+    nlohmann::json state() const override;
+
+private:
+    std::string file_;
+    glm::vec4 color_{1};
+    int width_ = 0, height_ = 0;
+};
+
+// Texture properties go by name; "_MainTex" is the main texture, the others ("_EmissionMap", ...)
+// are kept in a map. Materials are shared: every renderer using one sees its changes.
+class Material : public Asset {
+public:
+    static constexpr const char* kKind = "material";
+    static constexpr const char* kMainTexture = "_MainTex";
+    using Asset::Asset;
+    const char* kind() const override { return kKind; }
+
+    Texture* mainTexture() const { return mainTexture_; }
+    void setMainTexture(Texture* t) { mainTexture_ = t; }
+    // Null clears the property.
+    void setTexture(const std::string& property, Texture* t);
+    Texture* getTexture(const std::string& property) const;
+    const std::map<std::string, Texture*>& textures() const { return textures_; }
+
+    const glm::vec2& mainTextureOffset() const { return mainOffset_; }
+    void setMainTextureOffset(const glm::vec2& o) { mainOffset_ = o; }
+    void setTextureOffset(const std::string& property, const glm::vec2& o);
+    glm::vec2 textureOffset(const std::string& property) const;
+
+    const glm::vec4& color() const { return color_; }
+    void setColor(const glm::vec4& c) { color_ = c; }
+
+    // {"mainTexture": name, "textures": {"_EmissionMap": name}, "offset": [x, y], "color": [r, g, b, a]}
+    nlohmann::json state() const override;
+
+private:
+    Texture* mainTexture_ = nullptr;
+    std::map<std::string, Texture*> textures_;
+    glm::vec2 mainOffset_{0};
+    std::map<std::string, glm::vec2> offsets_;  // of the other properties
+    glm::vec4 color_{1};
+};
+
+}  // namespace kb

@@ -1,0 +1,148 @@
+#pragma once
+// The UI widgets scripts talk to: labels, images, buttons, sliders, input fields and their rectangles.
+// These are state only; the backend draws them and turns taps into press(), setValue() and type().
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/meta.hpp"
+#include "engine/ui/binding.hpp"
+
+namespace kb {
+
+// The canvas every UI rectangle is laid out on, scaled to the screen by the backend.
+inline constexpr float kReferenceWidth = 1280;
+inline constexpr float kReferenceHeight = 720;
+
+// An anchored rectangle. Anchors are fractions of the parent's rectangle (minX, minY, maxX, maxY);
+// offsets move the lower-left corner by (left, bottom) and the upper-right one by (right, top) in
+// reference pixels, so [10, 10, -10, -10] insets a stretched rectangle by 10 pixels on every side.
+class UiRect : public Component {
+public:
+    static void describe(Describer<UiRect>& d);
+
+    const glm::vec4& anchors() const { return anchors_; }
+    void setAnchors(const glm::vec4& a) { anchors_ = a; }
+    const glm::vec4& offsets() const { return offsets_; }
+    void setOffsets(const glm::vec4& o) { offsets_ = o; }
+    // Draw and hit order among siblings: higher is on top.
+    int order() const { return order_; }
+    void setOrder(int o) { order_ = o; }
+
+    // (x0, y0, x1, y1) inside a parent rectangle given the same way.
+    glm::vec4 rectIn(const glm::vec4& parent) const;
+    // On the reference canvas, through the UiRects of the parent objects.
+    glm::vec4 canvasRect() const;
+    nlohmann::json state() const override;
+
+private:
+    glm::vec4 anchors_{0, 0, 1, 1};
+    glm::vec4 offsets_{0};
+    int order_ = 0;
+};
+
+class Label : public Component {
+public:
+    static void describe(Describer<Label>& d);
+    const std::string& text() const { return text_; }
+    void setText(std::string t) { text_ = std::move(t); }
+    nlohmann::json state() const override;
+
+private:
+    std::string text_;
+};
+
+// A flat coloured rectangle (RGBA, 0..1).
+class Image : public Component {
+public:
+    static void describe(Describer<Image>& d);
+    const glm::vec4& color() const { return color_; }
+    void setColor(const glm::vec4& c) { color_ = c; }
+    nlohmann::json state() const override;
+
+private:
+    glm::vec4 color_{1};
+};
+
+class Button : public Component {
+public:
+    static void describe(Describer<Button>& d);
+
+    bool interactable() const { return interactable_; }
+    void setInteractable(bool on) { interactable_ = on; }
+    std::vector<OperationBinding>& onClick() { return onClick_; }
+    const std::vector<OperationBinding>& onClick() const { return onClick_; }
+
+    // A tap: calls every onClick binding in order, unless the object is inactive, the button is
+    // disabled or it is not interactable. Returns whether it fired.
+    bool press();
+    nlohmann::json state() const override;
+
+private:
+    bool interactable_ = true;
+    std::vector<OperationBinding> onClick_;
+};
+
+class Slider : public Component {
+public:
+    static void describe(Describer<Slider>& d);
+
+    float value() const { return value_; }
+    float minValue() const { return min_; }
+    float maxValue() const { return max_; }
+    bool wholeNumbers() const { return wholeNumbers_; }
+    std::vector<ValueBinding>& onValueChanged() { return onValueChanged_; }
+
+    // Clamps to [min, max], rounds when whole numbers are on, and raises onValueChanged with the new
+    // value only if it differs from the old one.
+    void setValue(float v);
+    void setValueWithoutNotify(float v);
+    // These keep the value inside the new constraints, notifying if that moves it.
+    void setRange(float min, float max);
+    void setWholeNumbers(bool on);
+
+    // The scene writes "value" straight into the member, so loading never notifies; this only brings
+    // a loaded value inside the loaded range, quietly.
+    void onCreated() override;
+    nlohmann::json state() const override;
+
+private:
+    float constrain(float v) const;
+
+    float min_ = 0;
+    float max_ = 1;
+    float value_ = 0;
+    bool wholeNumbers_ = false;
+    std::vector<ValueBinding> onValueChanged_;
+};
+
+// A one-line text entry. characterLimit counts characters (UTF-8 code points), 0 means no limit.
+class InputField : public Component {
+public:
+    static void describe(Describer<InputField>& d);
+
+    const std::string& text() const { return text_; }
+    // Sets the text from code, cut to the limit, without raising onEndEdit.
+    void setText(std::string t);
+    int characterLimit() const { return characterLimit_; }
+    void setCharacterLimit(int n);
+    std::vector<TextBinding>& onEndEdit() { return onEndEdit_; }
+
+    using Component::type;  // the registered type, which type(text) would otherwise hide
+    // A player typing `typed` at the end of the text and finishing the edit: characters past the limit
+    // are dropped, then onEndEdit gets the whole text. Nothing happens (false) when the field is not
+    // active and enabled.
+    bool type(const std::string& typed);
+    void onCreated() override;
+    nlohmann::json state() const override;
+
+private:
+    std::string text_;
+    int characterLimit_ = 0;
+    std::vector<TextBinding> onEndEdit_;
+};
+
+// Registers the widget types under their scene names; safe to call more than once.
+void registerUiTypes();
+
+}  // namespace kb
