@@ -138,7 +138,7 @@ public:
         op.arity = 1;
         op.checkArg = [](const json& j, std::string& why) {
             if (FieldTraits<V>::accepts(j)) return true;
-            why = std::string("needs a ") + FieldTraits<V>::kind + " argument";
+            why = std::string("needs an argument of type ") + FieldTraits<V>::kind;
             return false;
         };
         op.call = [fn](Component& c, const json& j) {
