@@ -98,7 +98,7 @@ TEST_F(BindingTest, ReportsEachProblemAtItsKey) {
         {R"({"target": "Canvas/Controller", "operation": "SetCount"})", at,
          R"(operation "SetCount" on Probe needs)"},
         {R"({"target": "Canvas/Controller", "operation": "SetName", "arg": 5})", at + "/arg",
-         R"(operation "SetName" on Probe needs a text)"},
+         R"(operation "SetName" on Probe needs an argument of type text)"},
         {R"({"target": "Canvas/Controller", "type": "Probe", "operation": "Ping", "arg": 1})", at + "/arg",
          "takes no argument"},
         {R"({"target": "Canvas/Controller", "operation": "Ping", "args": 1})", at + "/args",
