@@ -1,1 +1,75 @@
-int main() { return 0; }
+// kerbside: starts the game. --headless runs the game loop without a window; --script drives it.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/automation.hpp"
+#include "app/game_app.hpp"
+#include "app/options.hpp"
+#include "engine/platform/log.hpp"
+
+namespace {
+std::atomic<bool> g_stop{false};
+void onSignal(int) { g_stop = true; }
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace kb::app;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = parseOptions(args, error);
+    if (!options) {
+        std::cerr << "kerbside: " << error << "\n" << usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << usage();
+        return 0;
+    }
+    if (!options->headless) {
+        // The window backend is not built yet: play on without drawing, so the game still runs.
+        std::cerr << "kerbside: this build has no window yet; running headless (pass --headless to "
+                     "say so)\n";
+        options->headless = true;
+    }
+
+    std::ifstream scriptFile;
+    std::istream* script = nullptr;
+    if (!options->script.empty()) {
+        if (options->script == "-") {
+            script = &std::cin;
+        } else {
+            scriptFile.open(options->script);
+            if (!scriptFile) {
+                std::cerr << "kerbside: cannot read script \"" << options->script << "\"\n";
+                return 2;
+            }
+            script = &scriptFile;
+        }
+    }
+
+    GameApp app(*options);
+    if (!app.start()) {
+        std::cerr << "kerbside: the game's data has errors (listed above); not starting\n";
+        return 1;
+    }
+    if (script) {
+        Automation automation(app, std::cout, std::cerr);
+        return automation.run(*script, options->script == "-" ? "stdin" : options->script);
+    }
+
+    // No script: run in real time until the game quits or we are told to stop.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    auto step = std::chrono::duration<double>(app.frameStep());
+    auto next = std::chrono::steady_clock::now();
+    while (!g_stop && !app.world().quitRequested()) {
+        app.frame();
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
+        std::this_thread::sleep_until(next);
+    }
+    return 0;
+}

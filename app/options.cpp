@@ -1,0 +1,100 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/platform/clock.hpp"
+
+namespace kb::app {
+
+const char* usage() {
+    return "usage: kerbside [options]\n"
+           "  --headless            run the game loop without a window\n"
+           "  --frame-step S        seconds of game time per frame (default 1/60)\n"
+           "  --seed N              seed of the random source\n"
+           "  --script FILE|-       run automation commands from FILE or standard input\n"
+           "  --assets DIR          load the game's data from DIR instead of assets/\n"
+           "  --data-dir DIR        keep the preferences store and the log in DIR\n"
+           "  --device-ram MB       report MB of system memory\n"
+           "  --clock YYYY-MM-DDTHH:MM:SS   start the local clock at this local time\n"
+           "  --help                show this text\n";
+}
+
+namespace {
+bool parseDouble(const std::string& s, double& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+template <class I>
+bool parseInt(const std::string& s, I& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+}  // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frame-step") {
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, o.frameStep) || o.frameStep <= 0 || o.frameStep > 1) {
+                error = "--frame-step needs seconds above 0 and at most 1, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.frameStepGiven = true;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            unsigned long long s = 0;
+            if (!parseInt(v, s)) {
+                error = "--seed needs a whole number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--device-ram") {
+            if (!value(v)) return std::nullopt;
+            int mb = 0;
+            if (!parseInt(v, mb) || mb <= 0) {
+                error = "--device-ram needs megabytes above 0, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.deviceRamMB = mb;
+        } else if (a == "--clock") {
+            if (!value(o.clock)) return std::nullopt;
+            LocalClock::time_point t;
+            if (!LocalClock::parseIso(o.clock, t)) {
+                error = "--clock needs a local time like 2026-12-29T10:00:00, not \"" + o.clock + "\"";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace kb::app

@@ -1,0 +1,26 @@
+#pragma once
+// The kerbside command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kb::app {
+
+struct Options {
+    bool headless = false;
+    double frameStep = 1.0 / 60;
+    bool frameStepGiven = false;
+    std::optional<unsigned long long> seed;
+    std::string script;  // a file, or "-" for standard input
+    std::string assetsDir;
+    std::string dataDir;
+    std::optional<int> deviceRamMB;
+    std::string clock;  // local clock start, "2026-12-29T10:00:00"
+    bool help = false;
+};
+
+// Parses argv; on a bad command line returns nullopt and fills `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+const char* usage();
+
+}  // namespace kb::app

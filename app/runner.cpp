@@ -1,1 +1,0 @@
-// the command-line runner comes here

@@ -1,0 +1,22 @@
+#include "app/game_app.hpp"
+#include "engine/anim/animator.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/components.hpp"
+#include "engine/scene/builtin.hpp"
+#include "engine/ui/widgets.hpp"
+#include "game/missions/register.hpp"
+
+namespace kb::app {
+
+void registerAllTypes() {
+    registerPhysicsTypes();
+    registerUiTypes();
+    registerAudioTypes();
+    registerRenderTypes();
+    registerAnimTypes();
+    registerBuiltinTypes();
+    game::registerGameTypes();
+}
+
+}  // namespace kb::app
