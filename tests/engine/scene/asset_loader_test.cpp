@@ -1,0 +1,139 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio.hpp"
+#include "engine/render/material.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "tests/engine/scene/scene_files.hpp"
+
+namespace kb::scenetest {
+namespace {
+
+using testing::ElementsAre;
+
+struct Skin : Component {
+    Material* material = nullptr;
+    AudioClip* horn = nullptr;
+    static void describe(Describer<Skin>& d) {
+        d.field("material", &Skin::material);
+        d.field("horn", &Skin::horn);
+    }
+};
+
+class AssetLoaderTest : public SceneFiles {
+protected:
+    void SetUp() override {
+        SceneFiles::SetUp();
+        if (!TypeRegistry::get().find("TestSkin")) registerType<Skin>("TestSkin");
+        write("textures/bus0.png", "png");
+        write("sounds/door.wav", "wav");
+    }
+};
+
+const char* kAssets = R"({
+    "textures": {"bus0": {"file": "textures/bus0.png"}, "white": {"color": [1, 1, 1, 0.5]}},
+    "materials": {"BusBody": {"mainTexture": "bus0", "textures": {"_EmissionMap": "white"},
+                              "color": [0.5, 0.5, 0.5, 1], "offset": [0.25, 0]},
+                  "Plain": {}},
+    "clips": {"door": {"file": "sounds/door.wav"}, "horn": {"synth": "horn", "duration": 1.2}}
+})";
+
+TEST_F(AssetLoaderTest, LoadsTexturesMaterialsAndClipsThatScenesName) {
+    write("assets.json", kAssets);
+    write(
+        "scenes/Main.json",
+        R"({"objects": [{"name": "Bus", "components": [{"type": "TestSkin", "material": "BusBody", "horn": "horn"}]}]})");
+    World world;
+    auto loader = install(world);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(loader->loadAssets(world, errors));
+    EXPECT_TRUE(errors.empty());
+
+    Texture* bus0 = world.asset<Texture>("bus0");
+    ASSERT_NE(bus0, nullptr);
+    EXPECT_EQ(bus0->file(), "textures/bus0.png");
+    EXPECT_FLOAT_EQ(world.asset<Texture>("white")->color().a, 0.5f);
+    Material* body = world.asset<Material>("BusBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mainTexture(), bus0);
+    EXPECT_EQ(body->getTexture("_EmissionMap"), world.asset<Texture>("white"));
+    EXPECT_FLOAT_EQ(body->color().r, 0.5f);
+    EXPECT_FLOAT_EQ(body->mainTextureOffset().x, 0.25f);
+    EXPECT_EQ(world.asset<Material>("Plain")->mainTexture(), nullptr);
+    EXPECT_EQ(world.asset<AudioClip>("door")->file(), "sounds/door.wav");
+    AudioClip* horn = world.asset<AudioClip>("horn");
+    ASSERT_NE(horn, nullptr);
+    EXPECT_EQ(horn->synth(), "horn");
+    EXPECT_DOUBLE_EQ(horn->duration(), 1.2);
+
+    ASSERT_TRUE(world.loadSceneNow(0));
+    auto* skin = world.find("Bus")->getComponent<Skin>();
+    EXPECT_EQ(skin->material, body);
+    EXPECT_EQ(skin->horn, horn);
+
+    // A second load updates in place: scenes and materials keep pointers to the assets.
+    EXPECT_TRUE(loader->loadAssets(world, errors));
+    EXPECT_EQ(world.asset<Texture>("bus0"), bus0);
+    EXPECT_EQ(world.asset<Material>("BusBody")->mainTexture(), bus0);
+}
+
+TEST_F(AssetLoaderTest, NoAssetsFileMeansNoAssets) {
+    World world;
+    SceneLoader loader(dir_);
+    std::vector<std::string> errors;
+    EXPECT_TRUE(loader.loadAssets(world, errors));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(AssetLoaderTest, SceneNamingAMissingAssetFails) {
+    write("scenes/Main.json",
+          R"({"objects": [{"name": "Bus", "components": [{"type": "TestSkin", "material": "Gone"}]}]})");
+    World world;
+    auto loader = install(world);
+    EXPECT_FALSE(world.loadSceneNow(0));
+    EXPECT_THAT(
+        loader->lastErrors(),
+        ElementsAre(expand("{dir}/scenes/Main.json:/objects/0/components/0/material: no material \"Gone\"")));
+}
+
+struct AssetCase {
+    const char* name;
+    std::string json;
+    std::string error;
+};
+
+class AssetErrorTest : public AssetLoaderTest, public testing::WithParamInterface<AssetCase> {};
+
+// Each case also holds one good texture, which still loads.
+TEST_P(AssetErrorTest, NamesTheEntry) {
+    write("assets.json", R"({"textures": {"ok": {"color": [0, 0, 0, 1]}}, )" + GetParam().json + "}");
+    World world;
+    SceneLoader loader(dir_);
+    std::vector<std::string> errors;
+    EXPECT_FALSE(loader.loadAssets(world, errors));
+    EXPECT_THAT(errors, ElementsAre(expand("{dir}/assets.json:" + GetParam().error)));
+    EXPECT_NE(world.asset<Texture>("ok"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Assets, AssetErrorTest,
+    testing::Values(AssetCase{"UnknownSection", R"("sounds": {})", "/sounds: unknown key \"sounds\""},
+                    AssetCase{"MissingFile", R"("clips": {"door": {"file": "sounds/nope.wav"}})",
+                              "/clips/door/file: no file {dir}/sounds/nope.wav"},
+                    AssetCase{"FileAndSynth", R"("clips": {"c": {"file": "sounds/door.wav", "synth": "x"}})",
+                              "/clips/c: a clip has either \"file\" or \"synth\""},
+                    AssetCase{"UnknownTexture", R"("materials": {"M": {"mainTexture": "bus9"}})",
+                              "/materials/M/mainTexture: no texture \"bus9\" in \"textures\""},
+                    AssetCase{"UnknownProperty",
+                              R"("materials": {"M": {"textures": {"_EmissionMap": "nope"}}})",
+                              "/materials/M/textures/_EmissionMap: no texture \"nope\" in \"textures\""},
+                    AssetCase{"ShortColour", R"("materials": {"M": {"color": [1, 1, 1]}})",
+                              "/materials/M/color: expected an array of 4 numbers"},
+                    AssetCase{"MisspeltKey", R"("materials": {"M": {"ofset": [0, 0]}})",
+                              "/materials/M/ofset: unknown key \"ofset\""},
+                    AssetCase{"NegativeDuration", R"("clips": {"h": {"synth": "horn", "duration": -1}})",
+                              "/clips/h/duration: expected a length in seconds (a number, 0 or more)"}),
+    [](const testing::TestParamInfo<AssetCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kb::scenetest
