@@ -200,7 +200,10 @@ template <>
 struct FieldTraits<int> : PlainTraits<int> {
     static constexpr const char* kind = "integer";
     static bool accepts(const json& j) {
-        return j.is_number_integer() || (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>()));
+        if (!j.is_number()) return false;
+        double d = j.get<double>();
+        // Whole numbers inside the 32-bit range only: a cast from outside it is undefined.
+        return d >= -2147483648.0 && d <= 2147483647.0 && d == static_cast<double>(static_cast<long long>(d));
     }
     static void convert(const json& j, int& v) { v = static_cast<int>(j.get<double>()); }
 };
