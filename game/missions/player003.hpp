@@ -1,0 +1,68 @@
+#pragma once
+// The city stop handler on the player's bus. Driving into a stop's trigger ("Pik1" ... "Pik10",
+// "Drop1" ... "Drop10") hands the bus to that stop's scripted sequence: the pick-up parks the bus, opens
+// the door, sends the stop's walkers to the bus and gives the bus back; the drop-off parks the bus, shows
+// the alighted passengers and starts the controller's level-complete sequence.
+#include <vector>
+
+#include "engine/anim/animator.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/meta.hpp"
+#include "game/missions/gameplay003.hpp"
+
+namespace kb::game {
+
+class Player003 : public Behaviour {
+public:
+    static void describe(Describer<Player003>& d);
+
+    Ref<Gameplay003> Manager;
+    std::vector<ObjectRef> PikingPos;  // pick-up marks, entry k-1 for stop k
+    std::vector<ObjectRef> Drop_pos;   // drop-off marks, entry k-1 for stop k
+    std::vector<ObjectRef> Parking;    // entry 2k-2 is stop k's pick-up marker, 2k-1 its drop-off marker
+    // The walkers of stops 1 to 10.
+    std::vector<ObjectRef> L1Char, L2Char, L3Char, L4Char, L5Char, L6Char, L7Char, L8Char, L9Char, L10Char;
+    std::vector<ObjectRef> DropChar;  // drop-off figures; one may serve several stops
+    std::vector<ObjectRef> Arrows;    // route arrows, entries 2k-2 and 2k-1 for stop k
+    ObjectRef Rcccam;
+    ObjectRef PlayerCam;  // the stop camera; its animator has the flag "back"
+    ObjectRef controls;
+    Ref<Animator> Door;
+    Ref<AudioSource> DoorSound;
+
+    void onTriggerBegin(Object& other) override;
+
+    // The pick-up sequences of stops 1 to 10.
+    Sequence Pik1003() { return pickUp(Ref<Player003>(this), 1); }
+    Sequence Pik2003() { return pickUp(Ref<Player003>(this), 2); }
+    Sequence Pik3003() { return pickUp(Ref<Player003>(this), 3); }
+    Sequence Pik4003() { return pickUp(Ref<Player003>(this), 4); }
+    Sequence Pik5003() { return pickUp(Ref<Player003>(this), 5); }
+    Sequence Pik6003() { return pickUp(Ref<Player003>(this), 6); }
+    Sequence Pik7003() { return pickUp(Ref<Player003>(this), 7); }
+    Sequence Pik8003() { return pickUp(Ref<Player003>(this), 8); }
+    Sequence Pik9003() { return pickUp(Ref<Player003>(this), 9); }
+    Sequence Pik10003() { return pickUp(Ref<Player003>(this), 10); }
+    // The drop-off sequences of stops 1 to 10.
+    Sequence Drop1003() { return dropOff(Ref<Player003>(this), 1); }
+    Sequence Drop2003() { return dropOff(Ref<Player003>(this), 2); }
+    Sequence Drop3003() { return dropOff(Ref<Player003>(this), 3); }
+    Sequence Drop4003() { return dropOff(Ref<Player003>(this), 4); }
+    Sequence Drop5003() { return dropOff(Ref<Player003>(this), 5); }
+    Sequence Drop6003() { return dropOff(Ref<Player003>(this), 6); }
+    Sequence Drop7003() { return dropOff(Ref<Player003>(this), 7); }
+    Sequence Drop8003() { return dropOff(Ref<Player003>(this), 8); }
+    Sequence Drop9003() { return dropOff(Ref<Player003>(this), 9); }
+    Sequence Drop10003() { return dropOff(Ref<Player003>(this), 10); }
+
+    // The walkers of stop k (1 to 10).
+    const std::vector<ObjectRef>& walkers(int stop) const;
+
+private:
+    static Sequence pickUp(Ref<Player003> self, int stop);
+    static Sequence dropOff(Ref<Player003> self, int stop);
+    void setBusDrag(float drag);
+    void parkAt(const std::vector<ObjectRef>& marks, int index, const char* field);
+};
+
+}  // namespace kb::game

@@ -1,0 +1,28 @@
+#include "game/missions/register.hpp"
+
+#include "game/ads/ads_manager.hpp"
+#include "game/menus/menu_placeholder.hpp"
+#include "game/missions/doors.hpp"
+#include "game/missions/gameplay003.hpp"
+#include "game/missions/player003.hpp"
+#include "game/missions/rotate.hpp"
+#include "game/state/register.hpp"
+#include "packages/paths/path_follower.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+
+namespace kb::game {
+
+void registerGameTypes() {
+    registerPathTypes();
+    registerVehicleTypes();
+    registerStateTypes();
+    registerAdsTypes();
+    registerMenuPlaceholderTypes();
+    registerOnce<Gameplay003>("Gameplay003");
+    registerOnce<Rotate>("Rotate");
+    registerOnce<Player003>("Player003");
+    registerOnce<Dooropenclose>("Dooropenclose");
+    registerOnce<DoorTrigger>("DoorTrigger");
+}
+
+}  // namespace kb::game

@@ -1,0 +1,63 @@
+#pragma once
+// The fourteen keys the game keeps in the preferences store, each with its name, type and the value an
+// absent key reads as, and typed accessors over kb::Prefs::get(). Every read and write of the game goes
+// through these, so a key is never read with another type than the one it is written with.
+#include <string>
+#include <string_view>
+
+namespace kb::game {
+
+struct IntKey {
+    const char* name;
+    int absent;
+    int get() const;
+    void set(int value) const;
+    bool exists() const;
+};
+
+struct FloatKey {
+    const char* name;
+    float absent;
+    float get() const;
+    void set(float value) const;
+    bool exists() const;
+};
+
+struct TextKey {
+    const char* name;
+    const char* absent;
+    std::string get() const;
+    void set(std::string_view value) const;
+    bool exists() const;
+};
+
+namespace keys {
+
+// Cash balance; + 1000 per completed level, - the price of a hired driver. Never negative.
+inline constexpr IntKey TotalCash{"TotalCash", 0};
+// City progress: the furthest unlocked city level (counted from 0).
+inline constexpr IntKey Level{"Level", 0};
+// Snow progress, as "Level" for the snow campaign.
+inline constexpr IntKey Snow{"Snow", 0};
+// The chosen bus livery, 0 to 6.
+inline constexpr IntKey counter{"counter", 0};
+// Music and effects volume, 0 to 1.
+inline constexpr FloatKey Music{"Music", 0.0f};
+inline constexpr FloatKey Sound{"Sound", 0.0f};
+// The driver's name and company as typed on the profile screen.
+inline constexpr TextKey name{"name", ""};
+inline constexpr TextKey Company{"Company", ""};
+// The selected driver: the index of the last driver hired.
+inline constexpr IntKey prof{"prof", 0};
+// A profile picture choice counted from 1 (1 to 5); nothing in the game writes it.
+inline constexpr IntKey p{"p", 0};
+// 1 once the player has passed the profile's welcome step.
+inline constexpr IntKey FirstTime{"FirstTime", 0};
+// Daily reward: the mark flag (1.0 until the reward screen has marked the day) and the day count.
+inline constexpr FloatKey Rewards{"Rewards", 0.0f};
+inline constexpr FloatKey Rewardscore{"Rewardscore", 0.0f};
+// When the next daily reward may be claimed, as local date-and-time text; absent means due now.
+inline constexpr TextKey SavedDate{"SavedDate", ""};
+
+}  // namespace keys
+}  // namespace kb::game

@@ -1,0 +1,92 @@
+// The ads manager: one instance across scenes, and each screen call logged and returning at once.
+#include "game/ads/ads_manager.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.hpp"
+#include "engine/platform/log.hpp"
+#include "game/missions/register.hpp"
+
+namespace kb::game {
+namespace {
+
+struct AdsWorld {
+    World w;
+    std::size_t cursor;
+    AdsWorld() {
+        Log::setEcho(false);
+        registerGameTypes();
+        AdsManager::instance = nullptr;
+        w.clock().setFixedFrameStep(1.0 / 60);
+        w.setSceneList({"Start", "MainMenu"});
+        w.setSceneBuilder([](World& world, int index) {
+            world.beginBuild(index);
+            world.addComponent<AdsManager>(world.createObject("AdsManager"));
+            world.commitBuild();
+            return true;
+        });
+        cursor = Log::total();
+    }
+    ~AdsWorld() { AdsManager::instance = nullptr; }
+    AdsManager* managerIn(int scene) {
+        for (AdsManager* m : w.componentsOf<AdsManager>())
+            if (m->object()->scene() == scene) return m;
+        return nullptr;
+    }
+};
+
+TEST(AdsManagerInstance, TheFirstManagerStaysAndALaterOneRemovesItself) {
+    AdsWorld aw;
+    aw.w.loadSceneNow(0);
+    aw.w.frame(0);
+    ASSERT_TRUE(AdsManager::instance);
+    Ref<AdsManager> first = AdsManager::instance;
+    EXPECT_TRUE(first->object()->persistent());
+
+    aw.w.loadScene(1);  // brings a second manager
+    aw.w.frame(0);
+    AdsManager* second = aw.managerIn(1);
+    ASSERT_NE(second, nullptr);
+    Ref<AdsManager> secondRef(second);
+    aw.w.frame(0);  // its start hook runs, and its object goes at the end of the frame
+    EXPECT_FALSE(secondRef);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(AdsManager::instance, first);
+}
+
+TEST(AdsManagerInstance, AManagerTakesOverWhenTheOldOneIsGone) {
+    AdsWorld aw;
+    aw.w.loadSceneNow(0);
+    aw.w.frame(0);
+    Ref<AdsManager> first = AdsManager::instance;
+    aw.w.destroy(first->object());
+    aw.w.frame(0);
+    EXPECT_FALSE(AdsManager::instance);
+    aw.w.loadScene(1);
+    aw.w.frame(0);
+    aw.w.frame(0);
+    ASSERT_TRUE(AdsManager::instance);
+    EXPECT_EQ(AdsManager::instance->object()->scene(), -1) << "marked to survive scene loads";
+}
+
+TEST(AdsManagerCalls, EachReturnsAtOnceAndWritesOneLineNamedAfterIt) {
+    AdsWorld aw;
+    aw.w.loadSceneNow(0);
+    aw.w.frame(0);
+    aw.w.clock().setTimeScale(0.5);
+    aw.w.setMasterVolume(0.3f);
+    for (const char* op : {"showAdmobInterstitial", "showAdMobBannerTopLeft", "showAdMobBannerTopRight",
+                           "hideAdmobTopLeftBanner", "hideAdmobTopRightBanner"}) {
+        SCOPED_TRACE(op);
+        Log::takeSince(aw.cursor);
+        ASSERT_TRUE(callOperation(*AdsManager::instance.get(), op)) << "bound by name, as buttons call it";
+        auto lines = Log::takeSince(aw.cursor);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], (LogLine{LogLevel::Info, op}));
+        EXPECT_EQ(aw.w.clock().timeScale(), 0.5);
+        EXPECT_FLOAT_EQ(aw.w.masterVolume(), 0.3f);
+    }
+}
+
+}  // namespace
+}  // namespace kb::game
