@@ -415,7 +415,8 @@ void World::frame(double realSeconds) {
     while (physicsCarry_ + 1e-9 >= physicsStep_ && steps < 16) {
         physicsCarry_ -= physicsStep_;
         ++steps;
-        for (auto& s : systemOrder_) s->fixedStep(physicsStep_);
+        // By index: a hook may create a system, which grows the list.
+        for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(physicsStep_);
     }
     if (steps == 16) physicsCarry_ = 0;  // never spiral: drop time the machine cannot keep up with
     // 4. Update hooks.
@@ -425,7 +426,7 @@ void World::frame(double realSeconds) {
     // 6. Late update hooks.
     eachBehaviour([](Behaviour& b) { b.lateUpdate(); });
     // 7. UI, audio, render.
-    for (auto& s : systemOrder_) s->lateFrame();
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->lateFrame();
     // 8. End of frame: destroys, then a scene load.
     flushDestroys();
     if (pendingLoad_ >= 0) {
@@ -481,7 +482,7 @@ void World::loadSceneAsync(int index) {
 }
 
 void World::unloadScene(const std::vector<Object*>& keep) {
-    for (auto& s : systemOrder_) s->beforeSceneUnload();
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beforeSceneUnload();
     for (Object* r : std::vector<Object*>(rootObjects_))
         if (!r->persistent_ && std::find(keep.begin(), keep.end(), r) == keep.end()) markDestroy(r);
     flushDestroys();
