@@ -74,8 +74,12 @@ namespace {
 // Euler angles in degrees, applied z, then x, then y (the usual order for game content).
 glm::quat fromEuler(const glm::vec3& deg) {
     glm::vec3 r = glm::radians(deg);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    glm::quat q(1, 0, 0, 0);
+    // Turns about one axis (wheels, steering) are the common case: skip the zero angles.
+    if (r.y != 0) q = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    if (r.x != 0) q = q * glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    if (r.z != 0) q = q * glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return q;
 }
 }  // namespace
 
