@@ -217,7 +217,7 @@ Sequence Player003::pickUp(Ref<Player003> self, int k) {
 }
 
 Sequence Player003::dropOff(Ref<Player003> self, int k) {
-    const DropOffStop& stop = dropOffs().at(k - 1);
+    const DropOffStop stop = dropOffs().at(k - 1);
     if (!self) co_return;
     self->controls->setActive(false);
     self->setBusDrag(stop.drag);
