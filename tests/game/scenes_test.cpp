@@ -1,0 +1,233 @@
+// The game's own scene data: every scene loads without an error, the city scene gives its scripts every
+// reference and count they rely on, and each of the ten city levels plays through as its data lays it
+// out: the bus parks in the pick-up bay, every walker walks into the boarding trigger and takes a seat,
+// and the drop-off completes the level with the figures standing by the bus.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_app.hpp"
+#include "engine/anim/animator.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/render/components.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "game/ads/ads_manager.hpp"
+#include "game/missions/doors.hpp"
+#include "game/missions/gameplay003.hpp"
+#include "game/missions/player003.hpp"
+#include "game/missions/rotate.hpp"
+#include "game/state/keys.hpp"
+#include "game/state/level_selection.hpp"
+#include "packages/paths/path_follower.hpp"
+
+namespace kb::game {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = fs::path(KERBSIDE_SOURCE_DIR) / "assets";
+constexpr int kWalkers[10] = {3, 3, 2, 4, 3, 4, 3, 4, 3, 5};
+// The drop-off figures each stop shows.
+const std::vector<std::vector<int>> kFigures = {
+    {0, 1, 2},    {3, 4, 5},        {6, 7},       {8, 0, 1, 2},         {9, 10, 11},
+    {12, 13, 14, 15}, {16, 17, 18}, {19, 20, 21, 22}, {23, 24, 25}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
+
+TEST(GameScenes, EverySceneOfTheListLoadsWithoutAnError) {
+    app::registerAllTypes();
+    std::vector<std::string> errors = SceneLoader::check(kAssets);
+    std::string all;
+    for (const std::string& e : errors) all += e + "\n";
+    EXPECT_TRUE(errors.empty()) << all;
+}
+
+// The whole game, headless, in a fresh data folder, with the city scene loaded at a level number.
+class CityScene : public testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        char tmpl[] = "/tmp/kerbside-scenes-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        data_ = tmpl;
+        app::Options o;
+        o.headless = true;
+        o.dataDir = data_.string();
+        o.assetsDir = kAssets.string();
+        app_ = std::make_unique<app::GameApp>(o);
+        ASSERT_TRUE(app_->start());
+    }
+    void TearDown() override {
+        app_.reset();
+        AdsManager::instance = nullptr;
+        Level_Selection::LevelNO = 0;
+        fs::remove_all(data_);
+    }
+
+    World& world() { return app_->world(); }
+
+    void loadCity(int level) {
+        Level_Selection::LevelNO = level;
+        const auto before = world().sceneLoads();
+        world().loadScene("GamePlay");
+        for (int i = 0; i < 10 && world().sceneLoads() == before; ++i) app_->frame();
+        ASSERT_EQ(world().activeSceneName(), "GamePlay");
+        app_->frame();  // start hooks
+        auto controllers = world().componentsOf<Gameplay003>();
+        auto handlers = world().componentsOf<Player003>();
+        ASSERT_EQ(controllers.size(), 1u);
+        ASSERT_EQ(handlers.size(), 1u);
+        gameplay_ = controllers[0];
+        player_ = handlers[0];
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app_->frame();
+    }
+    // Runs frames until `done` holds, at most `seconds` of game time; whether it came true.
+    template <class Done>
+    bool runUntil(Done done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done()) return true;
+            app_->frame();
+        }
+        return done();
+    }
+    // The bus drives into a marker, as the scripted checks place it.
+    void driveInto(Object* marker) {
+        Object* bus = gameplay_->Player.get();
+        bus->setPosition(marker->position());
+        bus->setRotation(marker->rotation());
+    }
+
+    fs::path data_;
+    std::unique_ptr<app::GameApp> app_;
+    Gameplay003* gameplay_ = nullptr;
+    Player003* player_ = nullptr;
+};
+
+TEST_F(CityScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
+    loadCity(0);
+    const Player003& p = *player_;
+    const Gameplay003& g = *gameplay_;
+    auto* door = world().componentsOf<Dooropenclose>().at(0);
+
+    struct Array {
+        const char* field;
+        const std::vector<ObjectRef>& refs;
+        std::size_t count;
+    };
+    const std::vector<Array> arrays = {
+        {"LEVELS", g.LEVELS, 10},        {"posstions", g.posstions, 10},   {"L1CamPos", g.L1CamPos, 3},
+        {"tyres", g.tyres, 6},           {"CameraAngles", g.CameraAngles, 5}, {"PikingPos", p.PikingPos, 10},
+        {"Drop_pos", p.Drop_pos, 10},    {"Parking", p.Parking, 20},       {"Arrows", p.Arrows, 20},
+        {"DropChar", p.DropChar, 26},    {"sittingpersons", door->sittingpersons, 10},
+    };
+    for (const Array& a : arrays) {
+        SCOPED_TRACE(a.field);
+        ASSERT_EQ(a.refs.size(), a.count);
+        for (const ObjectRef& r : a.refs) EXPECT_TRUE(r) << "an empty entry";
+    }
+    EXPECT_EQ(g.BusTextures.size(), 7u);
+    for (Texture* t : g.BusTextures) EXPECT_NE(t, nullptr);
+    for (const ObjectRef& wheel : g.tyres) EXPECT_NE(wheel->getComponent<Rotate>(), nullptr) << wheel->path();
+    for (const ObjectRef& cam : g.CameraAngles) EXPECT_NE(cam->getComponent<Camera>(), nullptr) << cam->path();
+    for (const ObjectRef& seat : door->sittingpersons) EXPECT_FALSE(seat->activeSelf()) << seat->path();
+    for (const ObjectRef& figure : p.DropChar) EXPECT_FALSE(figure->activeSelf()) << figure->path();
+    ASSERT_TRUE(p.PlayerCam);
+    EXPECT_TRUE(p.PlayerCam->getComponent<Animator>()->hasFlag("back"));
+    EXPECT_TRUE(p.Door->hasFlag("open") && p.Door->hasFlag("close"));
+    EXPECT_TRUE(p.Manager && p.Rcccam && p.controls && p.DoorSound);
+    EXPECT_EQ(gameplay_->Player->tag(), "Player");
+
+    for (int k = 1; k <= 10; ++k) {
+        SCOPED_TRACE("stop " + std::to_string(k));
+        // The stop tags sit on the parking markers, which carry the trigger the bus drives into; the
+        // drop-off marker and its arrow wait for the pick-up.
+        Object* pick = p.Parking[2 * k - 2].get();
+        Object* drop = p.Parking[2 * k - 1].get();
+        EXPECT_EQ(pick->tag(), "Pik" + std::to_string(k));
+        EXPECT_EQ(drop->tag(), "Drop" + std::to_string(k));
+        for (Object* m : {pick, drop}) {
+            auto* box = m->getComponent<BoxCollider>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->isTrigger());
+        }
+        EXPECT_TRUE(pick->activeSelf());
+        EXPECT_FALSE(drop->activeSelf());
+        EXPECT_TRUE(p.Arrows[2 * k - 2]->activeSelf());
+        EXPECT_FALSE(p.Arrows[2 * k - 1]->activeSelf());
+
+        const auto& walkers = p.walkers(k);
+        ASSERT_EQ(walkers.size(), static_cast<std::size_t>(kWalkers[k - 1]));
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            Object* w = walkers[i].get();
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->tag(), "Men" + std::to_string(i)) << w->path();
+            auto* follower = w->getComponent<PathFollower>();
+            ASSERT_NE(follower, nullptr) << w->path();
+            EXPECT_FALSE(follower->enabled()) << w->path();
+            EXPECT_FALSE(follower->points.empty()) << w->path();
+            EXPECT_TRUE(w->getComponent<Animator>()->hasFlag("walk")) << w->path();
+            EXPECT_NE(w->getComponent<CapsuleCollider>(), nullptr) << w->path();
+            EXPECT_EQ(w->getComponent<RigidBody>()->kind(), BodyKind::Kinematic) << w->path();
+        }
+    }
+}
+
+class CityLevel : public CityScene, public testing::WithParamInterface<int> {};
+
+TEST_P(CityLevel, EveryWalkerBoardsAndTheDropOffCompletesTheLevel) {
+    const int level = GetParam();
+    const int k = level + 1;
+    loadCity(level);
+    gameplay_->Skip();
+    Object* bus = gameplay_->Player.get();
+    Object* bay = player_->PikingPos[level].get();
+    const auto walkers = player_->walkers(k);
+
+    // Start point, level root and label of the level.
+    EXPECT_LT(glm::distance(bus->position(), gameplay_->posstions[level]->position()), 0.05f);
+    EXPECT_TRUE(gameplay_->LEVELS[level]->activeInHierarchy());
+    EXPECT_EQ(gameplay_->LevelNo->text(), std::to_string(k));
+
+    driveInto(player_->Parking[2 * level].get());
+    frames(30);
+    // Parked in the bay, and nobody has boarded before being sent.
+    EXPECT_LT(glm::distance(bus->position(), bay->position()), 0.05f);
+    for (const ObjectRef& w : walkers) EXPECT_TRUE(w) << "a walker boarded before the door opened";
+
+    ASSERT_TRUE(runUntil([&] { return player_->controls->activeSelf(); }, 45)) << "the pick-up never ended";
+    for (std::size_t i = 0; i < walkers.size(); ++i)
+        EXPECT_FALSE(walkers[i]) << "walker " << i << " never reached the boarding trigger";
+    auto* door = world().componentsOf<Dooropenclose>().at(0);
+    for (std::size_t n = 0; n < 10; ++n)
+        EXPECT_EQ(door->sittingpersons[n]->activeSelf(), n < walkers.size()) << "seat " << n;
+    // The walkers never shoved the bus out of its bay.
+    EXPECT_LT(glm::distance(bus->position(), bay->position()), 0.05f);
+
+    Object* dropMarker = player_->Parking[2 * level + 1].get();
+    ASSERT_TRUE(dropMarker->activeInHierarchy()) << "the pick-up did not open the drop-off";
+    driveInto(dropMarker);
+    ASSERT_TRUE(runUntil([&] { return gameplay_->Level_passed->activeSelf(); }, 45)) << "no level complete";
+    EXPECT_EQ(keys::Level.get(), k);
+    EXPECT_EQ(keys::TotalCash.get(), 1000);
+    // The figures step out by the door of the bus, wherever their stop is.
+    Object* doorObject = player_->Door->object();
+    for (int f : kFigures[level]) {
+        Object* figure = player_->DropChar[f].get();
+        EXPECT_TRUE(figure->activeSelf()) << figure->path();
+        EXPECT_LT(glm::distance(figure->position(), doorObject->position()), 5.0f) << figure->path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TenLevels, CityLevel, testing::Range(0, 10),
+                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+}  // namespace
+}  // namespace kb::game
