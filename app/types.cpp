@@ -5,6 +5,7 @@
 #include "engine/render/components.hpp"
 #include "engine/scene/builtin.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/menus/menu_placeholder.hpp"
 #include "game/missions/register.hpp"
 
 namespace kb::app {
@@ -17,6 +18,7 @@ void registerAllTypes() {
     registerAnimTypes();
     registerBuiltinTypes();
     game::registerGameTypes();
+    game::registerMenuPlaceholderTypes();
 }
 
 }  // namespace kb::app

@@ -217,7 +217,8 @@ Sequence Player003::pickUp(Ref<Player003> self, int k) {
 }
 
 Sequence Player003::dropOff(Ref<Player003> self, int k) {
-    const DropOffStop stop = dropOffs().at(k - 1);
+    // A reference into the static table: g++ 12 mis-copies this aggregate into a coroutine frame.
+    const DropOffStop& stop = dropOffs().at(k - 1);
     if (!self) co_return;
     self->controls->setActive(false);
     self->setBusDrag(stop.drag);

@@ -1,7 +1,6 @@
 #include "game/missions/register.hpp"
 
 #include "game/ads/ads_manager.hpp"
-#include "game/menus/menu_placeholder.hpp"
 #include "game/missions/doors.hpp"
 #include "game/missions/gameplay003.hpp"
 #include "game/missions/player003.hpp"
@@ -17,7 +16,6 @@ void registerGameTypes() {
     registerVehicleTypes();
     registerStateTypes();
     registerAdsTypes();
-    registerMenuPlaceholderTypes();
     registerOnce<Gameplay003>("Gameplay003");
     registerOnce<Rotate>("Rotate");
     registerOnce<Player003>("Player003");

@@ -3,8 +3,8 @@
 
 namespace kb::game {
 
-// Registers every game script (state, ads, missions) and the packages' components under their scene
-// names. Safe to call more than once.
+// Registers the game's state, ads and mission scripts and the packages' components under their scene
+// names (the menus register their own, above this layer). Safe to call more than once.
 void registerGameTypes();
 
 }  // namespace kb::game
