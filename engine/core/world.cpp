@@ -400,7 +400,9 @@ void World::dispatchTriggerEnd(Object* a, Object* b) {
 
 void World::frame(double realSeconds) {
     clock_.beginFrame(realSeconds);
-    // 1. Work posted from other threads (SDK completions), between frames.
+    // 1. Platform input the backend has gathered (the UI turns taps into presses here), then work
+    // posted from other threads (SDK completions), between frames.
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beginFrame();
     std::deque<std::function<void()>> posted;
     {
         std::lock_guard<std::mutex> lock(postMutex_);

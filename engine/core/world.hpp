@@ -23,6 +23,7 @@ struct TypeInfo;
 class System {
 public:
     virtual ~System() = default;
+    virtual void beginFrame() {}           // first thing in a frame: input and pointer (UI hit testing)
     virtual void fixedStep(double /*dt*/) {}
     virtual void lateFrame() {}            // after late update: UI, audio, render
     virtual void beforeSceneUnload() {}
