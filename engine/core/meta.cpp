@@ -59,6 +59,20 @@ std::string componentTypeName(const std::type_info& t) {
 
 std::string deadTypeName(const std::type_info& t) { return componentTypeName(t); }
 
+std::string jsonPointerToken(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
 json vecToJson(const float* v, int n) {
     json a = json::array();
     for (int i = 0; i < n; ++i) a.push_back(v[i]);

@@ -29,6 +29,9 @@ public:
     std::string pointer;
 };
 
+// A key as one step of a JSON pointer ("~" and "/" escaped), for error places.
+std::string jsonPointerToken(std::string_view key);
+
 // What a field names, for automation: an object, a component, an asset or a plain value.
 struct Target {
     Object* object = nullptr;

@@ -101,22 +101,6 @@ bool isSpaceOrControl(char c) {
     return u <= 0x20 || u == 0x7f;
 }
 
-// Shows a URL in a log line with control characters escaped, so a log line stays one line.
-std::string printable(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f || c == '"' || c == '\\') {
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -145,17 +129,17 @@ void clearSystemMemoryOverride() {
 bool openLink(std::string_view url) {
     const bool web = startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
     if (!web) {
-        Log::error("refused to open link with scheme \"" + printable(schemeOf(url)) + "\": \"" +
-                   printable(url) + "\"");
+        Log::error("refused to open link with scheme \"" + Log::printable(schemeOf(url)) + "\": \"" +
+                   Log::printable(url) + "\"");
         return false;
     }
     const std::size_t afterScheme = url.find("://") + 3;
     if (afterScheme == url.size()) {
-        Log::error("refused to open link without a host: \"" + printable(url) + "\"");
+        Log::error("refused to open link without a host: \"" + Log::printable(url) + "\"");
         return false;
     }
     if (std::any_of(url.begin(), url.end(), isSpaceOrControl)) {
-        Log::error("refused to open link holding spaces or control characters: \"" + printable(url) + "\"");
+        Log::error("refused to open link holding spaces or control characters: \"" + Log::printable(url) + "\"");
         return false;
     }
 

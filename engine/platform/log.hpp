@@ -50,6 +50,9 @@ class Log {
     static std::vector<LogLine> takeSince(std::size_t& cursor);
     // Forgets the kept lines.
     static void clear();
+    // Text from outside (keys, links) made safe for one log line: control characters, quotes and
+    // backslashes become \xNN.
+    static std::string printable(std::string_view text);
 };
 
 }  // namespace kb

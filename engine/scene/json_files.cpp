@@ -1,5 +1,7 @@
 #include "engine/scene/json_files.hpp"
 
+#include "engine/core/meta.hpp"
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -48,24 +50,11 @@ const JsonFile& JsonCache::get(const std::filesystem::path& path) {
     return it->second;
 }
 
-std::string pointerToken(std::string_view key) {
-    std::string out;
-    out.reserve(key.size());
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
 
 std::string pointerTo(const std::string& pointer, std::string_view key) {
     std::string out = pointer;
     out += '/';
-    out += pointerToken(key);
+    out += jsonPointerToken(key);
     return out;
 }
 

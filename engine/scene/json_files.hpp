@@ -25,8 +25,6 @@ private:
     std::unordered_map<std::string, JsonFile> files_;
 };
 
-// A JSON pointer reference token for an object key ("/" and "~" escaped).
-std::string pointerToken(std::string_view key);
 // The pointer of `key` inside the object at `pointer`.
 std::string pointerTo(const std::string& pointer, std::string_view key);
 

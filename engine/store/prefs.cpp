@@ -82,21 +82,7 @@ PrefsStore::Value readValue(sqlite3_stmt* stmt, int column, PrefType type) {
 }
 
 // Keys come from scripts and stored files; keep log lines on one line.
-std::string quoted(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f || c == '"' || c == '\\') {
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
+std::string quoted(std::string_view text) { return "\"" + Log::printable(text) + "\""; }
 
 // SQLite's integrity report can run over many lines; the start of it says enough.
 std::string shortReport(std::string text) {

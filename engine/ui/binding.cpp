@@ -10,19 +10,6 @@ std::string inQuotes(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-// A key as one step of a JSON pointer.
-std::string pointerStep(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -118,7 +105,7 @@ bool bindFromJson(const nlohmann::json& j, OperationBinding& out, BindContext& c
     const std::string base = ctx.pointer;
     auto errorAt = [&](const std::string& key, const std::string& why) {
         // A problem with a key the scene left out belongs to the binding itself.
-        ctx.pointer = key.empty() || !j.contains(key) ? base : base + "/" + pointerStep(key);
+        ctx.pointer = key.empty() || !j.contains(key) ? base : base + "/" + jsonPointerToken(key);
         ctx.error(why);
         ctx.pointer = base;
     };
