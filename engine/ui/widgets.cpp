@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/world.hpp"
+#include "engine/render/material.hpp"
+#include "engine/ui/ui_system.hpp"
+
 namespace kb {
 
 namespace {
@@ -23,7 +27,43 @@ std::size_t utf8Prefix(const std::string& s, std::size_t chars) {
     return s.size();
 }
 
+const char* const kAlignNames[] = {"left", "center", "right"};
+
 }  // namespace
+
+bool FieldTraits<TextAlign>::fromJson(const json& j, TextAlign& out, BindContext& ctx) {
+    if (j.is_string()) {
+        for (int i = 0; i < 3; ++i) {
+            if (j.get_ref<const std::string&>() == kAlignNames[i]) {
+                out = static_cast<TextAlign>(i);
+                return true;
+            }
+        }
+    }
+    ctx.error("expected one of \"left\", \"center\", \"right\"");
+    return false;
+}
+
+json FieldTraits<TextAlign>::toJson(TextAlign a) {
+    return kAlignNames[static_cast<int>(a)];
+}
+
+bool FieldTraits<UiTexture>::fromJson(const json& j, UiTexture& out, BindContext& ctx) {
+    if (j.is_null()) {
+        out.asset = nullptr;
+        return true;
+    }
+    if (!j.is_string()) {
+        ctx.error("expected the name of a texture");
+        return false;
+    }
+    out.asset = ctx.resolveAsset(Texture::kKind, j.get<std::string>());
+    if (!out.asset) {
+        ctx.error("no texture \"" + j.get<std::string>() + "\"");
+        return false;
+    }
+    return true;
+}
 
 // ---- UiRect -----------------------------------------------------------------------------------------
 
@@ -50,6 +90,10 @@ glm::vec4 UiRect::canvasRect() const {
     return rectIn(parent);
 }
 
+void UiRect::onCreated() {
+    if (World* w = world()) w->system<UiSystem>();
+}
+
 nlohmann::json UiRect::state() const {
     glm::vec4 r = canvasRect();
     return {{"rect", vecToJson(&r.x, 4)}, {"order", order_}};
@@ -59,6 +103,9 @@ nlohmann::json UiRect::state() const {
 
 void Label::describe(Describer<Label>& d) {
     d.field("text", &Label::text_);
+    d.field("fontSize", &Label::fontSize_);
+    d.field("color", &Label::color_);
+    d.field("align", &Label::align_);
 }
 nlohmann::json Label::state() const {
     return {{"text", text_}};
@@ -66,6 +113,13 @@ nlohmann::json Label::state() const {
 
 void Image::describe(Describer<Image>& d) {
     d.field("color", &Image::color_);
+    d.field("texture", &Image::texture_);
+    d.field("blocksTouches", &Image::blocksTouches_);
+}
+
+const Texture* Image::texture() const {
+    // Only textures resolve under the texture kind, so the cast needs no type check.
+    return static_cast<const Texture*>(texture_.asset);
 }
 nlohmann::json Image::state() const {
     return {{"color", vecToJson(&color_.x, 4)}};
@@ -158,8 +212,26 @@ void InputField::setCharacterLimit(int n) {
 }
 
 bool InputField::type(const std::string& typed) {
+    return appendText(typed) && endEdit();
+}
+
+bool InputField::appendText(const std::string& typed) {
     if (!isActiveAndEnabled()) return false;
     setText(text_ + typed);
+    return true;
+}
+
+bool InputField::deleteLastCharacter() {
+    if (!isActiveAndEnabled()) return false;
+    std::size_t n = text_.size();
+    while (n > 0 && (static_cast<unsigned char>(text_[n - 1]) & 0xC0) == 0x80) --n;  // continuation bytes
+    if (n > 0) --n;
+    text_.resize(n);
+    return true;
+}
+
+bool InputField::endEdit() {
+    if (!isActiveAndEnabled()) return false;
     const std::vector<TextBinding> calls = onEndEdit_;
     for (const auto& b : calls) b.invoke(nlohmann::json(text_));
     return true;

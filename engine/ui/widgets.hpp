@@ -6,9 +6,43 @@
 #include <vector>
 
 #include "engine/core/meta.hpp"
+#include "engine/render/draw2d.hpp"
 #include "engine/ui/binding.hpp"
 
 namespace kb {
+
+class Texture;
+
+// Label alignment in scene files: "left", "center" or "right".
+template <>
+struct FieldTraits<TextAlign> {
+    static constexpr bool plain = false;
+    static bool fromJson(const json& j, TextAlign& out, BindContext& ctx);
+    static json toJson(TextAlign a);
+    static Target target(TextAlign a, std::optional<std::size_t>) {
+        Target t;
+        t.plain = toJson(a);
+        return t;
+    }
+};
+
+// An image's texture, by asset name. The UI keeps it as a plain asset so it needs nothing of the
+// renderer but the header; the scene load checks the name.
+struct UiTexture {
+    Asset* asset = nullptr;
+};
+template <>
+struct FieldTraits<UiTexture> {
+    static constexpr bool plain = false;
+    static bool fromJson(const json& j, UiTexture& out, BindContext& ctx);
+    static json toJson(const UiTexture& t) { return t.asset ? json(t.asset->name()) : json(nullptr); }
+    static Target target(const UiTexture& t, std::optional<std::size_t>) {
+        Target out;
+        out.asset = t.asset;
+        if (!t.asset) out.plain = json(nullptr);
+        return out;
+    }
+};
 
 // The canvas every UI rectangle is laid out on, scaled to the screen by the backend.
 inline constexpr float kReferenceWidth = 1280;
@@ -33,6 +67,7 @@ public:
     glm::vec4 rectIn(const glm::vec4& parent) const;
     // On the reference canvas, through the UiRects of the parent objects.
     glm::vec4 canvasRect() const;
+    void onCreated() override;  // makes sure the world has a UiSystem to lay it out and draw it
     nlohmann::json state() const override;
 
 private:
@@ -41,27 +76,45 @@ private:
     int order_ = 0;
 };
 
+// One line of text over its rectangle. fontSize is in reference pixels, scaled with the canvas.
 class Label : public Component {
 public:
     static void describe(Describer<Label>& d);
     const std::string& text() const { return text_; }
     void setText(std::string t) { text_ = std::move(t); }
+    float fontSize() const { return fontSize_; }
+    void setFontSize(float s) { fontSize_ = s < 1 ? 1 : s; }
+    const glm::vec4& color() const { return color_; }
+    void setColor(const glm::vec4& c) { color_ = c; }
+    TextAlign align() const { return align_; }
+    void setAlign(TextAlign a) { align_ = a; }
     nlohmann::json state() const override;
 
 private:
     std::string text_;
+    float fontSize_ = 30;
+    glm::vec4 color_{1};  // white reads on the game's dark and blue panels
+    TextAlign align_ = TextAlign::Center;
 };
 
-// A flat coloured rectangle (RGBA, 0..1).
+// A coloured rectangle (RGBA, 0..1), optionally textured. An image blocks touches to whatever is
+// under it unless blocksTouches is off (for decoration over buttons and the 3D view).
 class Image : public Component {
 public:
     static void describe(Describer<Image>& d);
     const glm::vec4& color() const { return color_; }
     void setColor(const glm::vec4& c) { color_ = c; }
+    // Null for a plain coloured rectangle.
+    const Texture* texture() const;
+    void setTexture(Asset* t) { texture_.asset = t; }
+    bool blocksTouches() const { return blocksTouches_; }
+    void setBlocksTouches(bool on) { blocksTouches_ = on; }
     nlohmann::json state() const override;
 
 private:
     glm::vec4 color_{1};
+    UiTexture texture_;
+    bool blocksTouches_ = true;
 };
 
 class Button : public Component {
@@ -76,10 +129,15 @@ public:
     // A tap: calls every onClick binding in order, unless the object is inactive, the button is
     // disabled or it is not interactable. Returns whether it fired.
     bool press();
+    // A pointer or touch is down on the button (set by the UI each frame): the on-screen pedals and
+    // steering buttons read this. Never true while the button cannot be tapped.
+    bool held() const { return held_ && interactable_ && isActiveAndEnabled(); }
+    void setHeld(bool on) { held_ = on; }
     nlohmann::json state() const override;
 
 private:
     bool interactable_ = true;
+    bool held_ = false;
     std::vector<OperationBinding> onClick_;
 };
 
@@ -133,6 +191,13 @@ public:
     // are dropped, then onEndEdit gets the whole text. Nothing happens (false) when the field is not
     // active and enabled.
     bool type(const std::string& typed);
+
+    // Editing piece by piece, as the UI does while the field has focus. appendText and
+    // deleteLastCharacter change the text quietly; endEdit raises onEndEdit with the whole text.
+    // Each does nothing (false) when the field is not active and enabled.
+    bool appendText(const std::string& typed);
+    bool deleteLastCharacter();
+    bool endEdit();
     void onCreated() override;
     nlohmann::json state() const override;
 

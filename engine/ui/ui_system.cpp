@@ -1,0 +1,309 @@
+#include "engine/ui/ui_system.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/input.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace kb {
+
+namespace {
+
+// How the widgets look; colours are multiplied into the scene's own where the scene has one.
+constexpr glm::vec4 kTrack{0.12f, 0.14f, 0.18f, 0.9f};
+constexpr glm::vec4 kFill{0.30f, 0.70f, 1.00f, 1.0f};
+constexpr glm::vec4 kHandle{0.96f, 0.96f, 0.96f, 1.0f};
+constexpr glm::vec4 kFieldBox{0.96f, 0.96f, 0.96f, 0.95f};
+constexpr glm::vec4 kFieldText{0.08f, 0.08f, 0.10f, 1.0f};
+constexpr float kFieldFontSize = 28;  // reference pixels
+constexpr float kFieldPadding = 12;
+constexpr double kCaretPeriod = 1.0;  // seconds: on for the first half, off for the second
+
+template <class C>
+C* enabledComponent(const Object* o) {
+    for (Component* c : o->components())
+        if (auto* t = dynamic_cast<C*>(c); t && t->enabled()) return t;
+    return nullptr;
+}
+
+// The widget on o that takes presses, if any.
+Component* widgetOn(const Object* o) {
+    if (auto* b = enabledComponent<Button>(o)) return b;
+    if (auto* s = enabledComponent<Slider>(o)) return s;
+    if (auto* f = enabledComponent<InputField>(o)) return f;
+    return nullptr;
+}
+
+bool blocks(const Object* o) {
+    if (widgetOn(o)) return true;
+    const Image* img = enabledComponent<Image>(o);
+    return img && img->blocksTouches();
+}
+
+bool live(const Component* c) {
+    return c && c->isActiveAndEnabled();
+}
+
+}  // namespace
+
+float UiSystem::scale(glm::vec2 screen) {
+    const float s = std::min(screen.x / kReferenceWidth, screen.y / kReferenceHeight);
+    return s > 0 ? s : 0;
+}
+
+const std::vector<UiSystem::Item>& UiSystem::layout(glm::vec2 screen) {
+    items_.clear();
+    index_.clear();
+    const float s = scale(screen);
+    std::vector<Object*> roots = world_.roots();
+    // Canvases at the root follow their order too; persistent ones (after the scene's) come out on top.
+    std::stable_sort(roots.begin(), roots.end(), [](Object* a, Object* b) {
+        const UiRect* ra = a->getComponent<UiRect>();
+        const UiRect* rb = b->getComponent<UiRect>();
+        return (ra ? ra->order() : 0) < (rb ? rb->order() : 0);
+    });
+    for (Object* r : roots) visit(r, false, s, screen.y, {0, 0, screen.x, screen.y});
+    return items_;
+}
+
+// parentRect is (x0, y0, x1, y1) in window pixels with y up, as UiRect anchors and offsets are
+// written; inUi says the object sits inside a canvas, so it is laid out even without a UiRect.
+void UiSystem::visit(Object* o, bool inUi, float s, float screenH, glm::vec4 parentRect) {
+    if (!o->activeInHierarchy() || o->pendingDestroy()) return;
+    glm::vec4 r = parentRect;
+    if (const UiRect* ui = o->getComponent<UiRect>()) {
+        const glm::vec4 a = ui->anchors(), off = ui->offsets() * s;
+        const float w = parentRect.z - parentRect.x, h = parentRect.w - parentRect.y;
+        r = {parentRect.x + a.x * w + off.x, parentRect.y + a.y * h + off.y, parentRect.x + a.z * w + off.z,
+             parentRect.y + a.w * h + off.w};
+        inUi = true;
+    }
+    Rect2D rect;
+    if (inUi) {
+        rect = {r.x, screenH - r.w, std::max(0.0f, r.z - r.x), std::max(0.0f, r.w - r.y)};
+        index_[o] = items_.size();
+        items_.push_back({o, rect});
+    }
+    // Higher order on top, then later siblings over earlier ones.
+    std::vector<Object*> kids = o->children();
+    std::stable_sort(kids.begin(), kids.end(), [](Object* a, Object* b) {
+        const UiRect* ra = a->getComponent<UiRect>();
+        const UiRect* rb = b->getComponent<UiRect>();
+        return (ra ? ra->order() : 0) < (rb ? rb->order() : 0);
+    });
+    for (Object* k : kids) visit(k, inUi, s, screenH, r);
+}
+
+std::optional<Rect2D> UiSystem::rectOf(const Object* o) const {
+    auto it = index_.find(o);
+    if (it == index_.end()) return std::nullopt;
+    return items_[it->second].rect;
+}
+
+Object* UiSystem::blockerAt(glm::vec2 p) const {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        // A press earlier this frame may have hidden part of the layout.
+        if (!it->object->activeInHierarchy()) continue;
+        if (it->rect.contains(p) && blocks(it->object)) return it->object;
+    }
+    return nullptr;
+}
+
+Component* UiSystem::targetAt(glm::vec2 p) const {
+    Object* o = blockerAt(p);
+    // An image on a button's child (an icon, its caption panel) passes the press up to the button.
+    for (; o; o = o->parent()) {
+        if (Component* w = widgetOn(o)) {
+            if (auto* b = dynamic_cast<Button*>(w); b && !b->interactable()) return nullptr;
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+InputField* UiSystem::focused() const {
+    InputField* f = focused_.get();
+    return live(f) ? f : nullptr;
+}
+
+void UiSystem::focus(InputField* f) {
+    if (focused_.get() == f) return;
+    unfocus();
+    focused_ = Ref<InputField>(f);
+    caretClock_ = 0;
+}
+
+void UiSystem::unfocus() {
+    InputField* f = focused();
+    focused_ = nullptr;
+    if (f) f->endEdit();
+}
+
+UiSystem::Contact* UiSystem::findContact(long long id, bool mouse) {
+    for (Contact& c : contacts_)
+        if (c.id == id && c.mouse == mouse) return &c;
+    return nullptr;
+}
+
+void UiSystem::dragSlider(Component* target, glm::vec2 p) {
+    auto* slider = dynamic_cast<Slider*>(target);
+    if (!live(slider)) return;
+    auto r = rectOf(slider->object());
+    if (!r || r->w <= 0) return;
+    const float t = std::clamp((p.x - r->x) / r->w, 0.0f, 1.0f);
+    slider->setValue(slider->minValue() + t * (slider->maxValue() - slider->minValue()));
+}
+
+void UiSystem::contactDown(const Contact& down) {
+    Contact c = down;
+    Component* target = targetAt(c.position);
+    c.target = Ref<Component>(target);
+    // A tap anywhere but the focused field ends its edit, as on a phone.
+    if (auto* f = dynamic_cast<InputField*>(target)) {
+        focus(f);
+    } else if (focused()) {
+        unfocus();
+    }
+    contacts_.push_back(c);
+    dragSlider(target, c.position);
+}
+
+void UiSystem::contactMove(Contact& c) {
+    dragSlider(c.target.get(), c.position);
+}
+
+void UiSystem::contactUp(const Contact& c) {
+    Component* target = c.target.get();
+    dragSlider(target, c.position);
+    // A button fires when the finger comes up on the same button it went down on.
+    if (auto* b = dynamic_cast<Button*>(target); b && targetAt(c.position) == b) b->press();
+}
+
+void UiSystem::beginFrame() {
+    layout(glm::vec2(Input::screenSize()));
+
+    // Touches when there are any (the pointer then only mirrors the first one), else the mouse.
+    std::vector<Contact> ups;
+    const auto& touches = Input::touches();
+    if (!touches.empty()) {
+        for (const Touch& t : touches) {
+            if (t.began) contactDown({t.id, false, nullptr, t.position});
+            if (Contact* c = findContact(t.id, false)) {
+                c->position = t.position;
+                if (!t.began) contactMove(*c);
+                if (t.ended) ups.push_back(*c);
+            }
+        }
+    } else {
+        const glm::vec2 p = Input::pointer();
+        if (Input::pointerPressed()) contactDown({0, true, nullptr, p});
+        if (Contact* c = findContact(0, true)) {
+            c->position = p;
+            if (Input::pointerHeld()) contactMove(*c);
+            if (Input::pointerReleased() || !Input::pointerHeld()) ups.push_back(*c);
+        }
+    }
+    // Contacts whose touch vanished without an end (the backend lost it) just let go.
+    std::erase_if(contacts_, [&](const Contact& c) {
+        if (c.mouse) return !touches.empty();
+        return std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == c.id; });
+    });
+    for (const Contact& c : ups) {
+        contactUp(c);
+        std::erase_if(contacts_, [&](const Contact& k) { return k.id == c.id && k.mouse == c.mouse; });
+    }
+
+    // Held: a contact that went down on the button and is still over it.
+    for (const Ref<Button>& b : held_)
+        if (Button* p = b.get()) p->setHeld(false);
+    held_.clear();
+    for (const Contact& c : contacts_) {
+        auto* b = dynamic_cast<Button*>(c.target.get());
+        if (!live(b)) continue;
+        auto r = rectOf(b->object());
+        if (r && r->contains(c.position)) {
+            b->setHeld(true);
+            held_.push_back(Ref<Button>(b));
+        }
+    }
+
+    // Typing goes to the focused field.
+    if (focused_.get() && !focused()) focused_ = nullptr;  // hidden or disabled: the edit just stops
+    if (InputField* f = focused()) {
+        if (!Input::typedText().empty()) {
+            f->appendText(Input::typedText());
+            caretClock_ = 0;
+        }
+        if (Input::pressed(Key::Backspace)) {
+            f->deleteLastCharacter();
+            caretClock_ = 0;
+        }
+        if (Input::pressed(Key::Enter)) unfocus();
+    }
+}
+
+void UiSystem::lateFrame() {
+    caretClock_ += world_.clock().frameSeconds();
+}
+
+void UiSystem::beforeSceneUnload() {
+    contacts_.clear();
+    for (const Ref<Button>& b : held_)
+        if (Button* p = b.get()) p->setHeld(false);
+    held_.clear();
+    focused_ = nullptr;
+}
+
+void UiSystem::draw(Draw2D& d) {
+    const glm::vec2 screen = d.screenSize();
+    const float s = scale(screen);
+    layout(screen);
+    const bool caretOn = std::fmod(caretClock_, kCaretPeriod) < kCaretPeriod / 2;
+    for (const Item& item : items_) {
+        const Object* o = item.object;
+        const Rect2D& r = item.rect;
+        const Button* button = enabledComponent<Button>(o);
+        const bool dimmed = button && !button->interactable();
+
+        if (const Image* img = enabledComponent<Image>(o)) {
+            glm::vec4 c = img->color();
+            if (dimmed) {
+                c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(0.5f), 0.5f), c.a * 0.5f);
+            } else if (button && button->held()) {
+                c = glm::vec4(glm::vec3(c) * 0.7f, c.a);
+            }
+            if (const Texture* t = img->texture()) {
+                d.image(r, t, c);
+            } else {
+                d.rect(r, c);
+            }
+        }
+        if (const Slider* sl = enabledComponent<Slider>(o)) {
+            const float span = sl->maxValue() - sl->minValue();
+            const float t = span != 0 ? std::clamp((sl->value() - sl->minValue()) / span, 0.0f, 1.0f) : 0.0f;
+            const Rect2D track{r.x, r.y + r.h * 0.35f, r.w, r.h * 0.3f};
+            d.rect(track, kTrack);
+            d.rect({track.x, track.y, track.w * t, track.h}, kFill);
+            d.rect({r.x + t * r.w - r.h / 2, r.y, r.h, r.h}, kHandle);
+        }
+        if (const InputField* f = enabledComponent<InputField>(o)) {
+            if (!enabledComponent<Image>(o)) d.rect(r, kFieldBox);
+            const float pad = kFieldPadding * s, size = kFieldFontSize * s;
+            const Rect2D inner{r.x + pad, r.y, std::max(0.0f, r.w - 2 * pad), r.h};
+            d.text(inner, f->text(), size, kFieldText, TextAlign::Left);
+            if (f == focused() && caretOn) {
+                const float x = inner.x + d.measureText(f->text(), size).x;
+                const float w = std::max(1.0f, 2 * s);
+                d.rect({x, r.y + (r.h - size) / 2, w, size}, kFieldText);
+            }
+        }
+        if (const Label* l = enabledComponent<Label>(o); l && !l->text().empty()) {
+            glm::vec4 c = l->color();
+            if (dimmed) c.a *= 0.5f;
+            d.text(r, l->text(), std::max(1.0f, l->fontSize()) * s, c, l->align());
+        }
+    }
+}
+
+}  // namespace kb

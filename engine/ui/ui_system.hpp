@@ -1,0 +1,80 @@
+#pragma once
+// The UI at run time: lays the UiRect widgets out on the window, turns pointer and touches into
+// presses, drags and typing at the start of a frame, and draws the widgets in the UI pass.
+// docs/ui.md is the scene authors' reference for the layout rule, the order and what blocks touches.
+#include <glm/glm.hpp>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/world.hpp"
+#include "engine/render/draw2d.hpp"
+
+namespace kb {
+
+class Button;
+class InputField;
+
+class UiSystem : public System {
+public:
+    explicit UiSystem(World& world) : world_(world) {}
+
+    // One laid-out object, in draw order (later items are over earlier ones).
+    struct Item {
+        Object* object = nullptr;
+        Rect2D rect;  // window pixels, origin top left
+    };
+
+    // Reference pixels to window pixels: the smaller of width / 1280 and height / 720, so the whole
+    // reference canvas fits; the canvas then stretches along the longer side.
+    static float scale(glm::vec2 screen);
+    // Every active UI object laid out for a window of `screen` pixels, in draw and hit order.
+    const std::vector<Item>& layout(glm::vec2 screen);
+    // The object's rectangle from the last layout; nullopt when it was not laid out.
+    std::optional<Rect2D> rectOf(const Object* o) const;
+
+    // After layout(): the topmost object at p that takes or blocks touches, and the widget (button,
+    // slider or input field) a press there goes to. A blocked press, or one on a button that is not
+    // interactable, goes nowhere.
+    Object* blockerAt(glm::vec2 p) const;
+    Component* targetAt(glm::vec2 p) const;
+
+    // The input field that has focus (typed text goes to it), or null.
+    InputField* focused() const;
+    // Takes focus away from the field, raising its onEndEdit.
+    void unfocus();
+    // Whether the window should show the on-screen keyboard / deliver typed text.
+    bool wantsText() const { return focused() != nullptr; }
+
+    void beginFrame() override;  // pointer, touches and typed text
+    void lateFrame() override;   // the caret's clock
+    void beforeSceneUnload() override;
+    void draw(Draw2D& d);
+
+private:
+    // A pointer or touch that went down on the UI and has not come up yet.
+    struct Contact {
+        long long id = 0;
+        bool mouse = false;
+        Ref<Component> target;  // what it pressed, null when it landed on nothing that takes presses
+        glm::vec2 position{0};
+    };
+
+    void visit(Object* o, bool inUi, float s, float screenH, glm::vec4 parentRect);
+    void contactDown(const Contact& c);
+    void contactMove(Contact& c);
+    void contactUp(const Contact& c);
+    void dragSlider(Component* target, glm::vec2 p);
+    void focus(InputField* f);
+    Contact* findContact(long long id, bool mouse);
+
+    World& world_;
+    std::vector<Item> items_;
+    std::unordered_map<const Object*, std::size_t> index_;
+    std::vector<Contact> contacts_;
+    std::vector<Ref<Button>> held_;
+    Ref<InputField> focused_;
+    double caretClock_ = 0;  // unscaled seconds since focus or the last edit
+};
+
+}  // namespace kb

@@ -1,0 +1,416 @@
+#include "engine/ui/ui_system.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/platform/input.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/ui/widgets.hpp"
+#include "tests/engine/ui/probe.hpp"
+
+namespace kb {
+
+inline bool operator==(const Rect2D& a, const Rect2D& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+inline std::ostream& operator<<(std::ostream& os, const Rect2D& r) {
+    return os << "{" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "}";
+}
+
+namespace {
+
+using test::Probe;
+using Calls = std::vector<std::string>;
+
+// A fresh world with a full-screen canvas on a 1280 x 720 window, where reference pixels are window
+// pixels. place() positions a rectangle by its top-left corner inside its parent, as a tester reads
+// the screen. Each button calls SetName with its own name when it fires.
+struct UiScene {
+    UiScene() {
+        Log::setEcho(false);
+        Input::reset();
+        registerUiTypes();
+        test::registerProbeTypes();
+        w.clock().setFixedFrameStep(1.0 / 60);
+        canvas = w.createObject("Canvas");
+        w.addComponent<UiRect>(canvas);
+        probe = w.addComponent<Probe>(w.createObject("Controller"));
+        ui = &w.system<UiSystem>();
+    }
+    ~UiScene() { Input::reset(); }
+
+    Object* place(const std::string& name, Object* parent, float x, float y, float width, float height,
+                  int order = 0) {
+        Object* o = w.createObject(name, parent);
+        auto* r = w.addComponent<UiRect>(o);
+        r->setAnchors({0, 1, 0, 1});
+        r->setOffsets({x, -y - height, x + width, -y});
+        r->setOrder(order);
+        return o;
+    }
+    Button* button(const std::string& name, Object* parent, float x, float y, float width, float height,
+                   int order = 0) {
+        Object* o = place(name, parent, x, y, width, height, order);
+        w.addComponent<Image>(o)->setColor({0.2f, 0.4f, 0.8f, 1});
+        auto* b = w.addComponent<Button>(o);
+        b->onClick() = {bind<OperationBinding>("SetName", name)};
+        return b;
+    }
+    template <class B>
+    B bind(const std::string& op, const nlohmann::json& arg = nullptr) {
+        B b;
+        BindProblem problem;
+        EXPECT_TRUE(b.bind(probe->object(), "Probe", op, arg, &problem)) << problem.reason;
+        return b;
+    }
+
+    // One frame with whatever the backend reports for it.
+    void frame(const std::function<void()>& events = {}) {
+        Input::beginFrame();
+        if (events) events();
+        w.frame(1.0 / 60);
+    }
+    void pointer(glm::vec2 p, bool down) {
+        frame([&] { Input::setPointer(p, down); });
+    }
+
+    World w;
+    Object* canvas = nullptr;
+    Probe* probe = nullptr;
+    UiSystem* ui = nullptr;
+};
+
+class UiSystemTest : public ::testing::Test, public UiScene {};
+
+// ---- layout -----------------------------------------------------------------------------------------
+
+TEST_F(UiSystemTest, LayoutScalesByTheSmallerSideAndStretchesAnchors) {
+    auto anchored = [&](const char* name, Object* parent, glm::vec4 anchors, glm::vec4 offsets) {
+        Object* o = w.createObject(name, parent);
+        auto* r = w.addComponent<UiRect>(o);
+        r->setAnchors(anchors);
+        r->setOffsets(offsets);
+        return o;
+    };
+    Object* corner = anchored("Corner", canvas, {1, 1, 1, 1}, {-100, -50, 0, 0});
+    Object* bar = anchored("Bar", canvas, {0, 0, 1, 0}, {10, 0, -10, 40});
+    Object* centre = anchored("Centre", canvas, {0.5f, 0.5f, 0.5f, 0.5f}, {-100, -50, 100, 50});
+    Object* fill = w.createObject("Fill", centre);  // no UiRect: fills its parent
+    w.addComponent<Image>(fill);
+    Object* outside = w.createObject("NotUi");  // no canvas above it: not UI at all
+    w.addComponent<Image>(outside);
+
+    struct Case {
+        glm::vec2 screen;
+        float scale;
+        Rect2D corner, bar, centre;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 1, {1180, 0, 100, 50}, {10, 680, 1260, 40}, {540, 310, 200, 100}},
+        {{2560, 1440}, 2, {2360, 0, 200, 100}, {20, 1360, 2520, 80}, {1080, 620, 400, 200}},
+        // A long phone: the height decides, the canvas widens.
+        {{2400, 1080}, 1.5f, {2250, 0, 150, 75}, {15, 1020, 2370, 60}, {1050, 465, 300, 150}},
+        // A tablet: the width decides, the canvas grows taller.
+        {{1024, 768}, 0.8f, {944, 0, 80, 40}, {8, 736, 1008, 32}, {432, 344, 160, 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.screen.x << " x " << c.screen.y);
+        EXPECT_FLOAT_EQ(UiSystem::scale(c.screen), c.scale);
+        ui->layout(c.screen);
+        EXPECT_EQ(ui->rectOf(canvas), (Rect2D{0, 0, c.screen.x, c.screen.y}));
+        EXPECT_EQ(ui->rectOf(corner), c.corner);
+        EXPECT_EQ(ui->rectOf(bar), c.bar);
+        EXPECT_EQ(ui->rectOf(centre), c.centre);
+        EXPECT_EQ(ui->rectOf(fill), c.centre);
+        EXPECT_EQ(ui->rectOf(outside), std::nullopt);
+    }
+}
+
+// ---- hit testing ------------------------------------------------------------------------------------
+
+TEST_F(UiSystemTest, PressGoesToTheTopmostWidgetThatTakesIt) {
+    struct Case {
+        const char* name;
+        std::function<void(UiScene&)> change;
+        glm::vec2 at;
+        const char* target;  // nullptr: nothing takes the press
+    };
+    auto find = [](UiScene& t, const char* path) { return t.w.find(std::string("Canvas/") + path); };
+    const Case cases[] = {
+        {"alone", nullptr, {120, 150}, "Left"},
+        {"later sibling over earlier", nullptr, {275, 150}, "Right"},
+        {"order over sibling position", nullptr, {600, 150}, "Low"},
+        {"child over parent", nullptr, {900, 150}, "Parent/Child"},
+        {"parent around its child", nullptr, {820, 150}, "Parent"},
+        {"an icon passes the press to its button", nullptr, {975, 135}, "Parent"},
+        {"nothing there", nullptr, {50, 50}, nullptr},
+        {"inactive is not there", [&](UiScene& t) { find(t, "Right")->setActive(false); }, {275, 150},
+         "Left"},
+        {"not interactable still blocks",
+         [&](UiScene& t) { find(t, "Right")->getComponent<Button>()->setInteractable(false); }, {275, 150},
+         nullptr},
+        {"a disabled button's image still blocks",
+         [&](UiScene& t) { find(t, "Right")->getComponent<Button>()->setEnabled(false); }, {275, 150},
+         nullptr},
+        {"disabled button and image are not there",
+         [&](UiScene& t) {
+             find(t, "Right")->getComponent<Button>()->setEnabled(false);
+             find(t, "Right")->getComponent<Image>()->setEnabled(false);
+         },
+         {275, 150}, "Left"},
+        {"a panel on top blocks",
+         [&](UiScene& t) { t.w.addComponent<Image>(t.place("Panel", t.canvas, 0, 0, 1280, 720, 10)); },
+         {120, 150}, nullptr},
+        {"a see-through image lets the press through",
+         [&](UiScene& t) {
+             t.w.addComponent<Image>(t.place("Panel", t.canvas, 0, 0, 1280, 720, 10))->setBlocksTouches(false);
+         },
+         {120, 150}, "Left"},
+        {"a label does not block",
+         [&](UiScene& t) {
+             t.w.addComponent<Label>(t.place("Caption", t.canvas, 0, 0, 1280, 720, 10))->setText("Hello");
+         },
+         {120, 150}, "Left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiScene t;
+        t.button("Left", t.canvas, 100, 100, 200, 100);
+        t.button("Right", t.canvas, 250, 100, 200, 100);
+        t.button("Low", t.canvas, 500, 100, 200, 100, 5);
+        t.button("High", t.canvas, 500, 100, 200, 100);
+        Button* parent = t.button("Parent", t.canvas, 800, 100, 200, 100);
+        t.button("Child", parent->object(), 50, 0, 100, 100);
+        t.w.addComponent<Image>(t.place("Icon", parent->object(), 160, 20, 30, 30));
+        if (c.change) c.change(t);
+
+        t.ui->layout({1280, 720});
+        Component* hit = t.ui->targetAt(c.at);
+        EXPECT_EQ(hit ? hit->object()->path() : "none", c.target ? std::string("Canvas/") + c.target : "none");
+
+        // The same through the pointer: a tap fires that button only.
+        t.pointer(c.at, true);
+        t.pointer(c.at, false);
+        const std::string leaf = c.target ? std::string(c.target).substr(std::string(c.target).rfind('/') + 1) : "";
+        EXPECT_EQ(t.probe->calls, c.target ? Calls{"SetName " + leaf} : Calls{});
+    }
+}
+
+// ---- buttons ----------------------------------------------------------------------------------------
+
+TEST_F(UiSystemTest, ButtonFiresOnReleaseOverItAndIsHeldWhileDownOnIt) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> moves;  // pointer positions while down, after going down at (150, 150)
+        glm::vec2 release;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"tap", {}, {150, 150}, true},
+        {"slide within", {{110, 110}}, {290, 190}, true},
+        {"slide off and let go", {{400, 150}}, {400, 150}, false},
+        {"slide off and back", {{400, 150}, {160, 150}}, {160, 150}, true},
+    };
+    Button* b = button("Play", canvas, 100, 100, 200, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe->calls.clear();
+        pointer({150, 150}, true);
+        EXPECT_TRUE(b->held());
+        EXPECT_THAT(probe->calls, ::testing::IsEmpty()) << "a press alone does not fire";
+        for (glm::vec2 m : c.moves) {
+            pointer(m, true);
+            EXPECT_EQ(b->held(), ui->rectOf(b->object())->contains(m));
+        }
+        pointer(c.release, false);
+        EXPECT_FALSE(b->held());
+        EXPECT_EQ(probe->calls, c.fires ? Calls{"SetName Play"} : Calls{});
+    }
+}
+
+TEST_F(UiSystemTest, EachTouchHoldsItsOwnButton) {
+    Button* steer = button("SteerLeft", canvas, 50, 500, 150, 150);
+    Button* gas = button("Accelerate", canvas, 1080, 500, 150, 150);
+
+    frame([] { Input::touchDown(7, {100, 560}); });
+    frame([] { Input::touchDown(9, {1150, 560}); });
+    EXPECT_TRUE(steer->held());
+    EXPECT_TRUE(gas->held());
+
+    frame([] { Input::touchUp(7, {100, 560}); });
+    EXPECT_FALSE(steer->held());
+    EXPECT_TRUE(gas->held());
+    EXPECT_EQ(probe->calls, Calls{"SetName SteerLeft"});
+
+    // A button that stops taking taps lets go at once, though the finger stays.
+    gas->setInteractable(false);
+    EXPECT_FALSE(gas->held());
+    gas->setInteractable(true);
+    frame([] { Input::touchMove(9, {1151, 560}); });
+    EXPECT_TRUE(gas->held());
+    gas->object()->setActive(false);
+    frame([] { Input::touchUp(9, {1151, 560}); });
+    EXPECT_FALSE(gas->held());
+    EXPECT_EQ(probe->calls, Calls{"SetName SteerLeft"}) << "a hidden button does not fire";
+}
+
+TEST_F(UiSystemTest, TapWithinOneFrameFiresOnce) {
+    button("Play", canvas, 100, 100, 200, 100);
+    frame([] {
+        Input::touchDown(1, {150, 150});
+        Input::touchUp(1, {150, 150});
+    });
+    frame();
+    EXPECT_EQ(probe->calls, Calls{"SetName Play"});
+}
+
+// ---- sliders ----------------------------------------------------------------------------------------
+
+TEST_F(UiSystemTest, SliderFollowsTheDragAlongItsWidth) {
+    auto* s = w.addComponent<Slider>(place("Music", canvas, 100, 300, 400, 40));
+    s->setRange(0, 10);
+    s->onValueChanged() = {bind<ValueBinding>("SetLevel")};
+    struct Step {
+        float x;
+        bool down;
+        float value;
+    };
+    // Down at a quarter, drag past both ends, let go at 80%, then the pointer moves on unheeded.
+    const Step steps[] = {{200, true, 2.5f}, {700, true, 10}, {-50, true, 0}, {420, false, 8}, {150, false, 8}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.x);
+        pointer({st.x, 320}, st.down);
+        EXPECT_FLOAT_EQ(s->value(), st.value);
+    }
+    EXPECT_EQ(probe->calls, (Calls{"SetLevel " + std::to_string(2.5f), "SetLevel " + std::to_string(10.0f),
+                                   "SetLevel " + std::to_string(0.0f), "SetLevel " + std::to_string(8.0f)}));
+
+    // A drag that starts off the slider does not move it when it crosses it.
+    pointer({150, 600}, true);
+    pointer({300, 320}, true);
+    pointer({300, 320}, false);
+    EXPECT_FLOAT_EQ(s->value(), 8);
+}
+
+// ---- input fields -----------------------------------------------------------------------------------
+
+TEST_F(UiSystemTest, InputFieldTakesFocusAndTyping) {
+    auto* f = w.addComponent<InputField>(place("Name", canvas, 100, 100, 400, 60));
+    f->setCharacterLimit(6);
+    f->onEndEdit() = {bind<TextBinding>("SetName")};
+    auto type = [&](const std::string& text) { frame([&] { Input::addText(text); }); };
+    auto key = [&](Key k) {
+        frame([&] { Input::setKey(k, true); });
+        frame([&] { Input::setKey(k, false); });
+    };
+
+    type("Bo");
+    EXPECT_EQ(f->text(), "") << "typing before a tap goes nowhere";
+    pointer({200, 130}, true);
+    pointer({200, 130}, false);
+    EXPECT_EQ(ui->focused(), f);
+    EXPECT_TRUE(ui->wantsText());
+
+    type("Zoë");
+    key(Key::Backspace);
+    EXPECT_EQ(f->text(), "Zo") << "backspace takes the whole two-byte ë";
+    type("é \xF0\x9F\x9A\x8C!!");  // past the limit of six characters
+    EXPECT_EQ(f->text(), "Zoé \xF0\x9F\x9A\x8C!");
+    EXPECT_THAT(probe->calls, ::testing::IsEmpty()) << "no end of edit while typing";
+
+    key(Key::Enter);
+    EXPECT_EQ(probe->calls, Calls{"SetName Zoé \xF0\x9F\x9A\x8C!"});
+    EXPECT_EQ(ui->focused(), nullptr);
+    type("x");
+    EXPECT_EQ(f->text(), "Zoé \xF0\x9F\x9A\x8C!");
+
+    // A tap elsewhere ends the edit too.
+    probe->calls.clear();
+    pointer({200, 130}, true);
+    pointer({200, 130}, false);
+    key(Key::Backspace);
+    pointer({900, 600}, true);
+    pointer({900, 600}, false);
+    EXPECT_EQ(ui->focused(), nullptr);
+    EXPECT_EQ(probe->calls, Calls{"SetName Zoé \xF0\x9F\x9A\x8C"});
+}
+
+// ---- drawing ----------------------------------------------------------------------------------------
+
+TEST_F(UiSystemTest, DrawsAPanelWithItsLabelAndButtonInOrder) {
+    Object* panel = place("Panel", canvas, 100, 100, 600, 400);
+    w.addComponent<Image>(panel)->setColor({0, 0, 0, 0.5f});
+    auto* title = w.addComponent<Label>(place("Title", panel, 0, 0, 600, 80));
+    title->setText("Paused");
+    Button* resume = button("Resume", panel, 200, 200, 200, 80);
+    w.addComponent<Label>(resume->object())->setText("Resume");
+    Object* hidden = place("Hidden", panel, 0, 0, 10, 10);
+    w.addComponent<Label>(hidden)->setText("never");
+    hidden->setActive(false);
+
+    struct Case {
+        const char* name;
+        glm::vec2 screen;
+        std::function<void()> change;
+        glm::vec4 buttonColor, captionColor;
+    };
+    const glm::vec4 blue{0.2f, 0.4f, 0.8f, 1};
+    const Case cases[] = {
+        {"normal", {1280, 720}, nullptr, blue, {1, 1, 1, 1}},
+        {"twice the size", {2560, 1440}, nullptr, blue, {1, 1, 1, 1}},
+        {"pressed", {1280, 720}, [&] { pointer({350, 330}, true); }, {0.14f, 0.28f, 0.56f, 1}, {1, 1, 1, 1}},
+        {"not interactable", {1280, 720}, [&] { resume->setInteractable(false); }, {0.35f, 0.45f, 0.65f, 0.5f},
+         {1, 1, 1, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change) c.change();
+        RecordingDraw2D d(c.screen);
+        ui->draw(d);
+        const float s = c.screen.x / 1280;
+        ASSERT_EQ(d.calls.size(), 4u);
+        const char* kinds[] = {"rect", "text", "rect", "text"};
+        const Rect2D rects[] = {{100, 100, 600, 400}, {100, 100, 600, 80}, {300, 300, 200, 80}, {300, 300, 200, 80}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(d.calls[i].kind, kinds[i]) << i;
+            EXPECT_EQ(d.calls[i].rect, (Rect2D{rects[i].x * s, rects[i].y * s, rects[i].w * s, rects[i].h * s})) << i;
+        }
+        EXPECT_EQ(d.calls[1].text, "Paused");
+        EXPECT_EQ(d.calls[3].text, "Resume");
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(d.calls[2].color[k], c.buttonColor[k], 1e-5) << k;
+            EXPECT_NEAR(d.calls[3].color[k], c.captionColor[k], 1e-5) << k;
+        }
+        pointer({350, 330}, false);
+        resume->setInteractable(true);
+        probe->calls.clear();
+    }
+}
+
+TEST_F(UiSystemTest, DrawsTheFieldsCaretOnlyWhileFocusedAndBlinking) {
+    auto* f = w.addComponent<InputField>(place("Name", canvas, 100, 100, 400, 60));
+    f->setText("Ann");
+    auto caretCount = [&] {
+        RecordingDraw2D d;
+        ui->draw(d);
+        // Box, text, then the caret.
+        EXPECT_EQ(d.calls[0].kind, "rect");
+        EXPECT_EQ(d.calls[1].text, f->text());
+        if (d.calls.size() < 3) return 0;
+        // Just after the text, as measured.
+        EXPECT_FLOAT_EQ(d.calls[2].rect.x, 100 + 12 + d.measureText(f->text(), 28).x);
+        return static_cast<int>(d.calls.size()) - 2;
+    };
+    EXPECT_EQ(caretCount(), 0);
+    pointer({200, 130}, true);
+    EXPECT_EQ(caretCount(), 1);
+    for (int i = 0; i < 30; ++i) frame();  // half a second later
+    EXPECT_EQ(caretCount(), 0);
+    frame([] { Input::addText("e"); });  // typing shows it again
+    EXPECT_EQ(caretCount(), 1);
+}
+
+}  // namespace
+}  // namespace kb
