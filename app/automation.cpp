@@ -9,6 +9,7 @@
 #include "engine/platform/clock.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/render/components.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/ui/widgets.hpp"
 
 namespace kb::app {
@@ -394,6 +395,20 @@ bool Automation::execute(const std::vector<std::string>& t, std::string& error) 
             return false;
         }
         LocalClock::advance(std::chrono::microseconds(GameClock::toMicros(s)));
+        return true;
+    }
+    if (cmd == "screenshot") {
+        if (!need(2, "screenshot FILE")) return false;
+        RenderSystem* r = app_.renderer();
+        if (!r) {
+            error = "no window: start without --headless";
+            return false;
+        }
+        std::string why;
+        if (!r->screenshot(t[1], why)) {
+            error = "screenshot: " + why;
+            return false;
+        }
         return true;
     }
     if (cmd == "quit") {

@@ -5,6 +5,8 @@
 #include "engine/platform/clock.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/platform/sdl_window.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/store/player_prefs.hpp"
 #include "engine/time/random.hpp"
@@ -21,7 +23,9 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
 }
 
 GameApp::~GameApp() {
+    // The renderer's GL objects go before the context.
     world_.reset();
+    window_.reset();
     Prefs::use(nullptr);
 }
 
@@ -36,14 +40,18 @@ bool GameApp::start() {
     if (!options_.clock.empty()) {
         LocalClock::time_point t;
         if (LocalClock::parseIso(options_.clock, t)) LocalClock::set(t);
-    } else if (options_.headless) {
+    } else if (fixedStep()) {
         LocalClock::set(LocalClock::now());  // a headless run's clock moves with its frames
     }
     if (options_.seed) Random::seed(*options_.seed);
 
     registerAllTypes();
     world_ = std::make_unique<World>();
-    world_->clock().setFixedFrameStep(options_.frameStep);
+    world_->clock().setFixedFrameStep(fixedStep() ? options_.frameStep : 0);
+    if (window_) {
+        renderer_ = &world_->system<RenderSystem>();
+        renderer_->setAssetsDir(assetsDir_);
+    }
 
     loader_ = std::make_shared<SceneLoader>(assetsDir_);
     std::vector<std::string> errors;
@@ -55,10 +63,43 @@ bool GameApp::start() {
     return world_->loadSceneNow(0);
 }
 
+bool GameApp::fixedStep() const {
+    return options_.headless || !options_.script.empty() || options_.frameStepGiven;
+}
+
+bool GameApp::openWindow(std::string& error) {
+    auto w = std::make_unique<Window>();
+    if (!w->open("Kerbside", 1280, 720, error)) return false;
+    window_ = std::move(w);
+    return true;
+}
+
 void GameApp::frame() {
-    world_->frame(options_.frameStep);
-    if (options_.headless)
+    double real = options_.frameStep;
+    if (window_) {
+        const Window::Events ev = window_->pollEvents();
+        if (ev.quit) world_->requestQuit();
+        if (ev.paused) world_->setApplicationPaused(*ev.paused);
+        if (renderer_) renderer_->setEnabled(!window_->paused());
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (!fixedStep()) {
+            // A long stall (a breakpoint, a dragged window) must not fling the bus: a quarter second at most.
+            real = lastFrame_ < 0 ? options_.frameStep : std::min(0.25, std::max(0.0, now - lastFrame_));
+        }
+        lastFrame_ = now;
+    }
+    world_->frame(real);
+    if (fixedStep())
         LocalClock::advance(std::chrono::microseconds(GameClock::toMicros(world_->clock().frameSeconds())));
+    ++framesRun_;
+    if (window_) {
+        if (!options_.screenshot.empty() && framesRun_ == options_.screenshotAfter) {
+            if (!renderer_->screenshot(options_.screenshot, screenshotError_))
+                Log::error("screenshot: " + screenshotError_);
+            world_->requestQuit();
+        }
+        window_->swap();
+    }
 }
 
 }  // namespace kb::app

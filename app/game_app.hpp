@@ -10,6 +10,8 @@
 
 namespace kb {
 class SceneLoader;
+class Window;
+class RenderSystem;
 }
 
 namespace kb::app {
@@ -25,7 +27,18 @@ public:
     // Opens the log and the store, loads the scene list and assets, then the start scene (index 0).
     // False, with every reason logged, when the game's data has errors.
     bool start();
+    // Opens the window before start(); false with `error` (no display, no OpenGL) otherwise.
+    bool openWindow(std::string& error);
+    // One frame: the window's events, the world's frame (fixed step, or the real frame time in a
+    // windowed run without a script or --frame-step), drawing, and --screenshot once it is due.
     void frame();
+    // Frames of game time are fixed: headless, scripted or --frame-step runs give the same state.
+    bool fixedStep() const;
+    // Null in a headless run.
+    RenderSystem* renderer() const { return renderer_; }
+    Window* window() const { return window_.get(); }
+    // Set when --screenshot could not be written.
+    const std::string& screenshotError() const { return screenshotError_; }
 
     World& world() { return *world_; }
     PrefsStore& prefs() { return prefs_; }
@@ -39,6 +52,11 @@ private:
     PrefsStore prefs_;
     std::unique_ptr<World> world_;
     std::shared_ptr<SceneLoader> loader_;
+    std::unique_ptr<Window> window_;
+    RenderSystem* renderer_ = nullptr;
+    long framesRun_ = 0;
+    double lastFrame_ = -1;
+    std::string screenshotError_;
 };
 
 }  // namespace kb::app

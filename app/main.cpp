@@ -10,6 +10,7 @@
 #include "app/game_app.hpp"
 #include "app/options.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/platform/sdl_window.hpp"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -29,12 +30,6 @@ int main(int argc, char** argv) {
         std::cout << usage();
         return 0;
     }
-    if (!options->headless) {
-        // The window backend is not built yet: play on without drawing, so the game still runs.
-        std::cerr << "kerbside: this build has no window yet; running headless (pass --headless to "
-                     "say so)\n";
-        options->headless = true;
-    }
 
     std::ifstream scriptFile;
     std::istream* script = nullptr;
@@ -52,13 +47,25 @@ int main(int argc, char** argv) {
     }
 
     GameApp app(*options);
+    if (!options->headless) {
+        std::string why;
+        if (!app.openWindow(why)) {
+            // One line, whatever SDL said: a script watching for it sees the way out.
+            for (char& c : why)
+                if (c == '\n' || c == '\r') c = ' ';
+            std::cerr << "kerbside: cannot open a window (" << why
+                      << "); use --headless to play without one, or SDL_VIDEODRIVER=offscreen to draw without a display\n";
+            return 1;
+        }
+    }
     if (!app.start()) {
         std::cerr << "kerbside: the game's data has errors (listed above); not starting\n";
         return 1;
     }
     if (script) {
         Automation automation(app, std::cout, std::cerr);
-        return automation.run(*script, options->script == "-" ? "stdin" : options->script);
+        const int status = automation.run(*script, options->script == "-" ? "stdin" : options->script);
+        return status == 0 && !app.screenshotError().empty() ? 1 : status;
     }
 
     // No script: run in real time until the game quits or we are told to stop.
@@ -68,8 +75,17 @@ int main(int argc, char** argv) {
     auto next = std::chrono::steady_clock::now();
     while (!g_stop && !app.world().quitRequested()) {
         app.frame();
+        if (app.window()) {
+            // Vsync paces the window; minimised, nothing does.
+            if (app.window()->paused()) std::this_thread::sleep_for(step);
+            continue;
+        }
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
         std::this_thread::sleep_until(next);
+    }
+    if (!app.screenshotError().empty()) {
+        std::cerr << "kerbside: " << app.screenshotError() << "\n";
+        return 1;
     }
     return 0;
 }

@@ -17,6 +17,8 @@ const char* usage() {
            "  --data-dir DIR        keep the preferences store and the log in DIR\n"
            "  --device-ram MB       report MB of system memory\n"
            "  --clock YYYY-MM-DDTHH:MM:SS   start the local clock at this local time\n"
+           "  --screenshot FILE     write the view as a PNG after some frames, then end (needs a window)\n"
+           "  --screenshot-after N  frames before --screenshot (default 60)\n"
            "  --help                show this text\n";
 }
 
@@ -89,10 +91,26 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--clock needs a local time like 2026-12-29T10:00:00, not \"" + o.clock + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+            if (o.screenshot.empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot-after") {
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, o.screenshotAfter) || o.screenshotAfter < 1) {
+                error = "--screenshot-after needs a number of frames, 1 or more, not \"" + v + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        error = "--screenshot needs a window: start without --headless";
+        return std::nullopt;
     }
     return o;
 }

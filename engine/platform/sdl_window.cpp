@@ -1,0 +1,230 @@
+#include "engine/platform/sdl_window.hpp"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/platform/input.hpp"
+
+namespace kb {
+
+namespace {
+
+std::optional<Key> keyOf(SDL_Scancode sc) {
+    switch (sc) {
+        case SDL_SCANCODE_LEFT: return Key::Left;
+        case SDL_SCANCODE_RIGHT: return Key::Right;
+        case SDL_SCANCODE_UP: return Key::Up;
+        case SDL_SCANCODE_DOWN: return Key::Down;
+        case SDL_SCANCODE_W: return Key::W;
+        case SDL_SCANCODE_A: return Key::A;
+        case SDL_SCANCODE_S: return Key::S;
+        case SDL_SCANCODE_D: return Key::D;
+        case SDL_SCANCODE_SPACE: return Key::Space;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER: return Key::Enter;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK: return Key::Escape;  // a phone's back button
+        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+        case SDL_SCANCODE_DELETE: return Key::Delete;
+        case SDL_SCANCODE_HOME: return Key::Home;
+        case SDL_SCANCODE_END: return Key::End;
+        case SDL_SCANCODE_TAB: return Key::Tab;
+        case SDL_SCANCODE_P: return Key::P;
+        case SDL_SCANCODE_R: return Key::R;
+        default: return std::nullopt;
+    }
+}
+
+float axisValue(Sint16 v) {
+    float f = static_cast<float>(v) / 32767.0f;
+    return f < -1 ? -1 : (f > 1 ? 1 : f);
+}
+
+}  // namespace
+
+Window::~Window() {
+    if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+bool Window::open(const std::string& title, int width, int height, std::string& error) {
+    // SDL falls back to its offscreen driver when there is no display; a player asking for a window
+    // must hear that there is none instead. Asking for the driver by name is how tests draw.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool askedDriver = asked && *asked;
+    const bool anyDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+                            std::filesystem::exists("/dev/dri/card0");
+    if (!askedDriver && !anyDisplay) {
+        error = "no display";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    initialised_ = true;
+    const std::string drv = driver();
+    if (!askedDriver && (drv == "offscreen" || drv == "dummy")) {
+        error = "no display";
+        return false;
+    }
+    // A missing controller subsystem is no reason not to play.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(1);
+    SDL_StartTextInput();
+    Input::setScreenSize(size());
+    return true;
+}
+
+std::string Window::driver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+glm::ivec2 Window::size() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+void Window::swap() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void Window::setPaused(bool p, Events& out) {
+    if (p == paused_) return;
+    paused_ = p;
+    out.paused = p;
+}
+
+Window::Events Window::pollEvents() {
+    Events out;
+    Input::beginFrame();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e, out);
+    Input::setScreenSize(size());
+    // Triggers share one axis: accelerate minus brake.
+    Input::setAxis(2, triggerRight_ - triggerLeft_);
+    return out;
+}
+
+void Window::handle(const SDL_Event& e, Events& out) {
+    const glm::vec2 win = size();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    // Mouse coordinates are in window units, which differ from pixels on high-density screens.
+    const glm::vec2 toPixels = ww > 0 && wh > 0 ? win / glm::vec2(ww, wh) : glm::vec2(1);
+    switch (e.type) {
+        case SDL_QUIT: out.quit = true; break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            background_ = true;
+            setPaused(true, out);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            setPaused(minimised_, out);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    minimised_ = true;
+                    setPaused(true, out);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimised_ = false;
+                    setPaused(background_, out);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE: out.quit = true; break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (auto k = keyOf(e.key.keysym.scancode)) Input::setKey(*k, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT: Input::addText(e.text.text); break;
+        // Touches arrive as finger events; SDL's mouse copies of them would count twice.
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                Input::setPointer(glm::vec2(e.motion.x, e.motion.y) * toPixels, (e.motion.state & SDL_BUTTON_LMASK) != 0);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                Input::setPointer(glm::vec2(e.button.x, e.button.y) * toPixels, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_FINGERDOWN:
+            Input::touchDown(static_cast<long long>(e.tfinger.fingerId), glm::vec2(e.tfinger.x, e.tfinger.y) * win);
+            break;
+        case SDL_FINGERMOTION:
+            Input::touchMove(static_cast<long long>(e.tfinger.fingerId), glm::vec2(e.tfinger.x, e.tfinger.y) * win);
+            break;
+        case SDL_FINGERUP:
+            Input::touchUp(static_cast<long long>(e.tfinger.fingerId), glm::vec2(e.tfinger.x, e.tfinger.y) * win);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!controller_) {
+                controller_ = SDL_GameControllerOpen(e.cdevice.which);
+                if (controller_)
+                    controllerId_ = SDL_JoystickInstanceID(
+                        SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(controller_)));
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (controller_ && e.cdevice.which == controllerId_) {
+                SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+                controller_ = nullptr;
+                controllerId_ = -1;
+                for (int i = 0; i < 3; ++i) Input::setAxis(i, 0);
+                triggerLeft_ = triggerRight_ = 0;
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX: Input::setAxis(0, axisValue(e.caxis.value)); break;
+                case SDL_CONTROLLER_AXIS_LEFTY: Input::setAxis(1, axisValue(e.caxis.value)); break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: triggerLeft_ = axisValue(e.caxis.value); break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: triggerRight_ = axisValue(e.caxis.value); break;
+                default: break;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A: Input::setKey(Key::Enter, down); break;
+                case SDL_CONTROLLER_BUTTON_B: Input::setKey(Key::Space, down); break;  // handbrake
+                case SDL_CONTROLLER_BUTTON_START: Input::setKey(Key::P, down); break;
+                case SDL_CONTROLLER_BUTTON_BACK: Input::setKey(Key::Escape, down); break;
+                default: break;
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace kb

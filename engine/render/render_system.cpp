@@ -1,0 +1,573 @@
+#include "engine/render/render_system.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/platform/input.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/render/components.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace kb {
+
+namespace {
+
+constexpr const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 w = model * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform sampler2D uMain;
+uniform sampler2D uEmission;
+uniform vec4 uColor;
+uniform vec2 uOffset;
+uniform float uEmissionStrength;
+uniform vec3 uEmissionTint;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform vec3 uCamPos;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uMain, vUv + uOffset) * uColor;
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 c = base.rgb * (uAmbient + uLightColor * diffuse);
+    c += texture(uEmission, vUv).rgb * uEmissionTint * uEmissionStrength;
+    float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(c, uFogColor, f), base.a);
+}
+)";
+
+// Weather needs no buffers: each particle's place is a function of its index and the time, repeated
+// on a lattice so that the nearest copy always falls in a box around the camera.
+constexpr const char* kParticleVs = R"(#version 330 core
+uniform mat4 uViewProj;
+uniform vec3 uCenter;
+uniform vec3 uBox;
+uniform float uTime;
+uniform float uSpeed;
+uniform float uStreak;
+uniform int uSnow;
+uniform float uPointSize;
+float hash(float n) { return fract(sin(n) * 43758.5453); }
+float wrap(float v, float centre, float size) { return v + size * floor((centre - v) / size + 0.5); }
+void main() {
+    int id = uSnow == 1 ? gl_VertexID : gl_VertexID / 2;
+    float f = float(id);
+    vec3 r = vec3(hash(f * 1.173 + 0.31), hash(f * 2.317 + 1.73), hash(f * 3.771 + 2.93));
+    vec3 p = r * uBox;
+    p.y -= uTime * uSpeed * (0.85 + 0.3 * r.z);
+    if (uSnow == 1) {
+        p.x += 0.6 * sin(uTime * 0.9 + r.y * 6.283);
+        p.z += 0.6 * cos(uTime * 0.7 + r.x * 6.283);
+    }
+    p = vec3(wrap(p.x, uCenter.x, uBox.x), wrap(p.y, uCenter.y, uBox.y), wrap(p.z, uCenter.z, uBox.z));
+    if (uSnow == 0 && (gl_VertexID & 1) == 1) p += vec3(0.08, uStreak, 0.04);
+    gl_Position = uViewProj * vec4(p, 1.0);
+    gl_PointSize = uPointSize;
+}
+)";
+
+constexpr const char* kParticleFs = R"(#version 330 core
+uniform vec4 uColor;
+uniform int uSnow;
+out vec4 fragColor;
+void main() {
+    if (uSnow == 1 && length(gl_PointCoord - vec2(0.5)) > 0.5) discard;
+    fragColor = uColor;
+}
+)";
+
+unsigned compile(GLenum kind, const char* src) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        Log::error(std::string("render: shader does not compile: ") + buf);
+    }
+    return s;
+}
+
+unsigned program(const char* vs, const char* fs) {
+    GLuint p = glCreateProgram();
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        Log::error(std::string("render: shader does not link: ") + buf);
+    }
+    return p;
+}
+
+GLint loc(unsigned prog, const char* name) { return glGetUniformLocation(prog, name); }
+
+unsigned solidTexture(const glm::vec4& c) {
+    const std::uint8_t px[4] = {static_cast<std::uint8_t>(std::clamp(c.r, 0.f, 1.f) * 255 + 0.5f),
+                                static_cast<std::uint8_t>(std::clamp(c.g, 0.f, 1.f) * 255 + 0.5f),
+                                static_cast<std::uint8_t>(std::clamp(c.b, 0.f, 1.f) * 255 + 0.5f),
+                                static_cast<std::uint8_t>(std::clamp(c.a, 0.f, 1.f) * 255 + 0.5f)};
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return t;
+}
+
+// Frustum planes (x, y, z, d) from a view-projection matrix; a point p is inside when dot >= 0.
+void frustumPlanes(const glm::mat4& m, glm::vec4 out[6]) {
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    out[0] = r3 + r0;
+    out[1] = r3 - r0;
+    out[2] = r3 + r1;
+    out[3] = r3 - r1;
+    out[4] = r3 + r2;
+    out[5] = r3 - r2;
+    for (int i = 0; i < 6; ++i) out[i] /= glm::length(glm::vec3(out[i]));
+}
+
+constexpr int kMaxParticles = 6000;
+// How much an emission map lights its surface on top of the sun and sky (lit windows, the livery).
+constexpr float kEmissionStrength = 0.35f;
+
+}  // namespace
+
+struct RenderSystem::GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    glm::vec3 center{0};
+    float radius = 0;
+    bool ok = false;
+    std::uint32_t id = 0;
+};
+
+RenderSystem::Atmosphere RenderSystem::atmosphere(float cameraFar, int quality, bool raining, float rate) {
+    static constexpr float kDistance[3] = {0.45f, 0.7f, 1.0f};
+    static constexpr float kParticles[3] = {0.3f, 0.6f, 1.0f};
+    quality = std::clamp(quality, 0, 2);
+    Atmosphere a{};
+    a.farPlane = std::max(1.0f, cameraFar * kDistance[quality]);
+    // Rain closes the view in; fog always ends at the far plane so nothing pops out of the distance.
+    const float clear = raining ? 160.0f : 420.0f;
+    a.fogEnd = std::min(a.farPlane, clear);
+    a.fogStart = a.fogEnd * (raining ? 0.12f : 0.3f);
+    // A particle lives about 1.5 s, so the rate per second gives how many are in the air.
+    a.particles = std::clamp(static_cast<int>(rate * 1.5f * kParticles[quality]), 0, kMaxParticles);
+    return a;
+}
+
+RenderSystem::RenderSystem(World& world) : world_(world) {}
+
+RenderSystem::~RenderSystem() {
+    if (!glReady_) return;
+    for (auto& [name, m] : meshes_) {
+        glDeleteVertexArrays(1, &m->vao);
+        glDeleteBuffers(1, &m->vbo);
+        glDeleteBuffers(1, &m->ibo);
+    }
+    for (auto& [t, id] : textures_) glDeleteTextures(1, &id);
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(particleProgram_);
+}
+
+void RenderSystem::setupGl() {
+    meshProgram_ = program(kMeshVs, kMeshFs);
+    particleProgram_ = program(kParticleVs, kParticleFs);
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &particleVao_);
+    whiteTexture_ = solidTexture(glm::vec4(1));
+    glUseProgram(meshProgram_);
+    glUniform1i(loc(meshProgram_, "uMain"), 0);
+    glUniform1i(loc(meshProgram_, "uEmission"), 1);
+    glReady_ = true;
+}
+
+RenderSystem::GpuMesh* RenderSystem::mesh(const std::string& name) {
+    auto it = meshes_.find(name);
+    if (it != meshes_.end()) return it->second->ok ? it->second.get() : nullptr;
+    auto g = std::make_unique<GpuMesh>();
+    g->id = static_cast<std::uint32_t>(meshes_.size() + 1);
+    MeshData data;
+    std::string error;
+    bool ok = makePrimitive(name, data);
+    if (!ok) {
+        ok = loadObj(assetsDir_ / name, data, error);
+        if (!ok) Log::error("render: " + error);
+    }
+    if (ok) {
+        glGenVertexArrays(1, &g->vao);
+        glGenBuffers(1, &g->vbo);
+        glGenBuffers(1, &g->ibo);
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * 4),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        // Per-instance model matrix (4 columns) and normal matrix (3 columns).
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        constexpr GLsizei stride = 25 * sizeof(float);
+        for (int i = 0; i < 7; ++i) {
+            const GLuint l = static_cast<GLuint>(3 + i);
+            glEnableVertexAttribArray(l);
+            const int offset = i < 4 ? i * 4 : 16 + (i - 4) * 3;
+            glVertexAttribPointer(l, i < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(static_cast<std::size_t>(offset) * sizeof(float)));
+            glVertexAttribDivisor(l, 1);
+        }
+        glBindVertexArray(0);
+        g->count = static_cast<GLsizei>(data.indices.size());
+        g->center = data.center;
+        g->radius = data.radius;
+        g->ok = true;
+    }
+    GpuMesh* out = g->ok ? g.get() : nullptr;
+    meshes_[name] = std::move(g);
+    return out;
+}
+
+unsigned RenderSystem::texture(const Texture* t) {
+    if (!t) return whiteTexture_;
+    auto it = textures_.find(t);
+    if (it != textures_.end()) return it->second;
+    GLuint id = 0;
+    if (t->file().empty()) {
+        id = solidTexture(t->color());
+    } else {
+        const std::filesystem::path path = assetsDir_ / t->file();
+        int w = 0, h = 0, n = 0;
+        stbi_uc* px = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+        if (!px) {
+            Log::error("render: " + path.generic_string() + ": cannot read the image (" + stbi_failure_reason() +
+                       ")");
+            id = solidTexture(glm::vec4(1, 0, 1, 1));
+        } else {
+            glGenTextures(1, &id);
+            glBindTexture(GL_TEXTURE_2D, id);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            stbi_image_free(px);
+            const_cast<Texture*>(t)->setSize(w, h);
+        }
+    }
+    textures_[t] = id;
+    return id;
+}
+
+void RenderSystem::refreshRenderers() {
+    // Objects come and go with scene loads, boarding passengers and spawned walkers.
+    if (world_.objectCount() == seenObjects_ && world_.sceneLoads() == seenLoads_ &&
+        world_.clock().frame() - seenFrame_ < 30)
+        return;
+    seenObjects_ = world_.objectCount();
+    seenLoads_ = world_.sceneLoads();
+    seenFrame_ = world_.clock().frame();
+    renderers_.clear();
+    for (MeshRenderer* r : world_.componentsOf<MeshRenderer>()) renderers_.push_back(r->handle());
+}
+
+void RenderSystem::lateFrame() {
+    if (!enabled_) return;
+    draw(Input::screenSize());
+}
+
+void RenderSystem::draw(glm::ivec2 size) {
+    if (!glReady_) setupGl();
+    stats_ = Stats{};
+    glViewport(0, 0, size.x, size.y);
+    Camera* cam = activeCamera(world_);
+    glm::vec4 clear = cam ? cam->clearColor() : glm::vec4(0, 0, 0, 1);
+
+    // Lights: the first active directional and ambient ones, else a soft sun and sky.
+    glm::vec3 lightDir = glm::normalize(glm::vec3(0.3f, -1.0f, 0.45f));
+    glm::vec3 lightColor(0.85f), ambient(0.4f);
+    bool haveSun = false, haveSky = false;
+    bool raining = false;
+    ParticleEmitter* weather = nullptr;
+    for (Light* l : world_.componentsOf<Light>()) {
+        if (!l->isActiveAndEnabled()) continue;
+        const glm::vec3 c = glm::vec3(l->color()) * l->intensity();
+        if (l->kind() == LightKind::Directional && !haveSun) {
+            lightDir = glm::normalize(l->object()->forward());
+            lightColor = c;
+            haveSun = true;
+        } else if (l->kind() == LightKind::Ambient && !haveSky) {
+            ambient = c;
+            haveSky = true;
+        }
+    }
+    for (ParticleEmitter* e : world_.componentsOf<ParticleEmitter>())
+        if (e->isActiveAndEnabled() && !weather) weather = e;
+    raining = weather != nullptr;
+    if (raining) {
+        // Overcast: a greyer sky and a dimmer sun.
+        clear = glm::mix(clear, glm::vec4(0.45f, 0.48f, 0.52f, 1), 0.6f);
+        lightColor *= 0.6f;
+    }
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cam || size.x <= 0 || size.y <= 0) {
+        if (uiPass_) uiPass_(size);
+        return;
+    }
+
+    const Atmosphere atm = atmosphere(cam->farPlane(), world_.qualityLevel(), raining, weather ? weather->rate() : 0);
+    const Object* co = cam->object();
+    const glm::vec3 camPos = co->position();
+    const glm::mat4 camWorld = glm::translate(glm::mat4(1), camPos) * glm::mat4_cast(co->rotation());
+    // The game's space has +Z forward; OpenGL's view looks down -Z.
+    const glm::mat4 view = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(camWorld);
+    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    const glm::mat4 proj = glm::perspective(glm::radians(cam->fov()), aspect, cam->nearPlane(), atm.farPlane);
+    const glm::mat4 viewProj = proj * view;
+    glm::vec4 planes[6];
+    frustumPlanes(viewProj, planes);
+
+    // Gather what is in view, keyed so that one mesh with one material is one draw call.
+    refreshRenderers();
+    items_.clear();
+    for (RawHandle h : renderers_) {
+        auto* r = dynamic_cast<MeshRenderer*>(world_.lookup(h));
+        if (!r || !r->isActiveAndEnabled() || r->mesh().empty()) continue;
+        ++stats_.objects;
+        GpuMesh* g = mesh(r->mesh());
+        if (!g) continue;
+        const glm::mat4 model = r->object()->worldMatrix();
+        const glm::vec3 c = glm::vec3(model * glm::vec4(g->center, 1));
+        const float s = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+        const float radius = g->radius * s;
+        bool inside = true;
+        for (int i = 0; i < 6 && inside; ++i) inside = glm::dot(glm::vec3(planes[i]), c) + planes[i].w >= -radius;
+        if (!inside) continue;
+        Material* m = r->material();
+        const bool transparent = m && m->color().a < 0.999f;
+        const std::uint64_t key = (static_cast<std::uint64_t>(transparent) << 63) |
+                                  (static_cast<std::uint64_t>(g->id) << 40) |
+                                  (reinterpret_cast<std::uintptr_t>(m) & 0xffffffffffull);
+        items_.push_back({key, g, m, model});
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    stats_.drawn = static_cast<int>(items_.size());
+
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(loc(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(loc(meshProgram_, "uLightDir"), 1, glm::value_ptr(lightDir));
+    glUniform3fv(loc(meshProgram_, "uLightColor"), 1, glm::value_ptr(lightColor));
+    glUniform3fv(loc(meshProgram_, "uAmbient"), 1, glm::value_ptr(ambient));
+    glUniform3f(loc(meshProgram_, "uFogColor"), clear.r, clear.g, clear.b);
+    glUniform2f(loc(meshProgram_, "uFog"), atm.fogStart, atm.fogEnd);
+    glUniform3fv(loc(meshProgram_, "uCamPos"), 1, glm::value_ptr(camPos));
+    const GLint uColor = loc(meshProgram_, "uColor"), uOffset = loc(meshProgram_, "uOffset"),
+                uEmission = loc(meshProgram_, "uEmissionStrength"),
+                uEmissionTint = loc(meshProgram_, "uEmissionTint");
+
+    // Every instance of the frame goes up in one buffer; batches draw from their range of it.
+    instanceData_.resize(items_.size() * 25);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        float* d = &instanceData_[i * 25];
+        const glm::mat4& m = items_[i].model;
+        std::copy(glm::value_ptr(m), glm::value_ptr(m) + 16, d);
+        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+        std::copy(glm::value_ptr(n), glm::value_ptr(n) + 9, d + 16);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t bytes = instanceData_.size() * sizeof(float);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max<std::size_t>(bytes * 2, 64 * 1024);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+
+    bool blending = false;
+    for (std::size_t i = 0; i < items_.size();) {
+        std::size_t j = i + 1;
+        while (j < items_.size() && items_[j].key == items_[i].key) ++j;
+        const Item& it = items_[i];
+        const Material* m = it.material;
+        const bool transparent = (it.key >> 63) != 0;
+        if (transparent && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        const Texture* mainTex = m ? m->mainTexture() : nullptr;
+        const Texture* emission = m ? m->getTexture("_EmissionMap") : nullptr;
+        glm::vec4 color = m ? m->color() : glm::vec4(1);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, mainTex && !mainTex->file().empty() ? texture(mainTex) : whiteTexture_);
+        // Solid-colour textures tint instead of sampling, so a script changing their colour shows at once.
+        if (mainTex && mainTex->file().empty()) color *= mainTex->color();
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, emission && !emission->file().empty() ? texture(emission) : whiteTexture_);
+        const glm::vec3 glow = emission && emission->file().empty() ? glm::vec3(emission->color()) : glm::vec3(1);
+        glUniform3fv(uEmissionTint, 1, glm::value_ptr(glow));
+        glUniform1f(uEmission, emission ? kEmissionStrength : 0.0f);
+        glUniform4fv(uColor, 1, glm::value_ptr(color));
+        const glm::vec2 off = m ? m->mainTextureOffset() : glm::vec2(0);
+        glUniform2f(uOffset, off.x, off.y);
+        glBindVertexArray(it.mesh->vao);
+        // Point the instance attributes at this batch's range.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        constexpr GLsizei stride = 25 * sizeof(float);
+        for (int a = 0; a < 7; ++a) {
+            const int offset = a < 4 ? a * 4 : 16 + (a - 4) * 3;
+            glVertexAttribPointer(static_cast<GLuint>(3 + a), a < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>((i * 25 + static_cast<std::size_t>(offset)) * sizeof(float)));
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(j - i));
+        ++stats_.batches;
+        i = j;
+    }
+    glBindVertexArray(0);
+
+    if (weather && atm.particles > 0) {
+        const bool snow = weather->kind() == WeatherKind::Snow;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        glUseProgram(particleProgram_);
+        glUniformMatrix4fv(loc(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(loc(particleProgram_, "uCenter"), 1, glm::value_ptr(camPos));
+        glUniform3f(loc(particleProgram_, "uBox"), 40, 24, 40);
+        glUniform1f(loc(particleProgram_, "uTime"), static_cast<float>(std::fmod(world_.clock().now(), 3600.0)));
+        glUniform1f(loc(particleProgram_, "uSpeed"), snow ? 1.6f : 16.0f);
+        glUniform1f(loc(particleProgram_, "uStreak"), 0.7f);
+        glUniform1i(loc(particleProgram_, "uSnow"), snow ? 1 : 0);
+        glUniform1f(loc(particleProgram_, "uPointSize"), std::max(2.0f, static_cast<float>(size.y) / 240.0f));
+        if (snow)
+            glUniform4f(loc(particleProgram_, "uColor"), 1, 1, 1, 0.9f);
+        else
+            glUniform4f(loc(particleProgram_, "uColor"), 0.75f, 0.8f, 0.9f, 0.45f);
+        glBindVertexArray(particleVao_);
+        glDrawArrays(snow ? GL_POINTS : GL_LINES, 0, snow ? atm.particles : atm.particles * 2);
+        glBindVertexArray(0);
+        stats_.particles = atm.particles;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    if (uiPass_) {
+        glDisable(GL_DEPTH_TEST);
+        uiPass_(size);
+        glEnable(GL_DEPTH_TEST);
+    }
+}
+
+std::vector<std::uint8_t> RenderSystem::capture(glm::ivec2& size) {
+    size = Input::screenSize();
+    draw(size);
+    glFinish();
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // OpenGL's rows start at the bottom.
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < size.y / 2; ++y) {
+        auto* a = px.data() + static_cast<std::size_t>(y) * row;
+        auto* b = px.data() + static_cast<std::size_t>(size.y - 1 - y) * row;
+        std::copy(a, a + row, tmp.data());
+        std::copy(b, b + row, a);
+        std::copy(tmp.data(), tmp.data() + row, b);
+    }
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    return px;
+}
+
+bool RenderSystem::screenshot(const std::filesystem::path& file, std::string& error) {
+    glm::ivec2 size;
+    std::vector<std::uint8_t> px = capture(size);
+    if (size.x <= 0 || size.y <= 0) {
+        error = "the window has no size";
+        return false;
+    }
+    if (!stbi_write_png(file.string().c_str(), size.x, size.y, 4, px.data(), size.x * 4)) {
+        error = "cannot write " + file.generic_string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kb

@@ -1,0 +1,101 @@
+#pragma once
+// The OpenGL 3.3 core forward renderer: draws the world's meshes with their materials from the active
+// camera, lit by its directional and ambient lights, in fog, with rain or snow, then the UI pass.
+// Created by the app in windowed runs only (it needs a current GL context); it draws in lateFrame.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/handle.hpp"
+#include "engine/core/world.hpp"
+
+namespace kb {
+
+class Camera;
+class Material;
+class MeshRenderer;
+class Texture;
+
+class RenderSystem : public System {
+public:
+    explicit RenderSystem(World& world);
+    ~RenderSystem() override;
+
+    // Texture and model files are named relative to this folder.
+    void setAssetsDir(std::filesystem::path dir) { assetsDir_ = std::move(dir); }
+    // Drawn after the 3D view, in window pixels (the UI).
+    void setUiPass(std::function<void(glm::ivec2 size)> pass) { uiPass_ = std::move(pass); }
+    // Skipped frames (the window is minimised) draw nothing.
+    void setEnabled(bool on) { enabled_ = on; }
+
+    void lateFrame() override;
+    // Draws the current state into the back buffer at `size` pixels.
+    void draw(glm::ivec2 size);
+    // Draws the current state and writes it as a PNG. False with `error` when it cannot be written.
+    bool screenshot(const std::filesystem::path& file, std::string& error);
+    // The current state as RGBA rows, top row first (tests sample it).
+    std::vector<std::uint8_t> capture(glm::ivec2& size);
+
+    // What the last frame drew, for tests and the benchmark.
+    struct Stats {
+        int objects = 0;   // mesh renderers seen
+        int drawn = 0;     // after culling
+        int batches = 0;   // draw calls for meshes
+        int particles = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+    // Fog and draw distance for a camera's far plane, graphics quality (0..2) and weather.
+    struct Atmosphere {
+        float farPlane;
+        float fogStart, fogEnd;
+        int particles;  // for an emitter's rate
+    };
+    static Atmosphere atmosphere(float cameraFar, int quality, bool raining, float emitterRate);
+
+private:
+    struct GpuMesh;
+    struct Batch;
+    GpuMesh* mesh(const std::string& name);
+    unsigned texture(const Texture* t);
+    void refreshRenderers();
+    void setupGl();
+
+    World& world_;
+    std::filesystem::path assetsDir_;
+    std::function<void(glm::ivec2)> uiPass_;
+    bool enabled_ = true;
+    bool glReady_ = false;
+    Stats stats_;
+
+    unsigned meshProgram_ = 0, particleProgram_ = 0;
+    unsigned instanceVbo_ = 0, particleVao_ = 0;
+    unsigned whiteTexture_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<const Texture*, unsigned> textures_;
+    std::map<std::string, bool> reported_;  // files whose failure was logged once
+
+    // Mesh renderers by handle, refreshed when the world's objects change.
+    std::vector<RawHandle> renderers_;
+    std::size_t seenObjects_ = 0;
+    std::uint64_t seenLoads_ = ~0ull;
+    std::uint64_t seenFrame_ = 0;
+
+    struct Item {
+        std::uint64_t key;
+        GpuMesh* mesh;
+        Material* material;
+        glm::mat4 model;
+    };
+    std::vector<Item> items_;
+    std::vector<float> instanceData_;
+};
+
+}  // namespace kb
