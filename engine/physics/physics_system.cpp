@@ -524,8 +524,58 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         // Called only for a hit closer than the best so far; for a compound the child is the "triangle".
-        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        if (exactOnBox(r, child)) {
+            if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+            normalInWorldSpace = true;
+        }
+        childIndex = child;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+private:
+    // Bullet finds a ray's hit on a convex shape by iteration, which lands centimetres off the face of a
+    // box the size of a street (a wheel ray on the road). A box gets the exact slab test instead.
+    bool exactOnBox(btCollisionWorld::LocalRayResult& r, int child) const {
+        const btCollisionShape* shape = r.m_collisionObject->getCollisionShape();
+        btTransform t = r.m_collisionObject->getWorldTransform();
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            if (child < 0 || child >= compound->getNumChildShapes()) return false;
+            t = t * compound->getChildTransform(child);
+            shape = compound->getChildShape(child);
+        }
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btVector3 a = t.invXform(m_rayFromWorld), d = t.invXform(m_rayToWorld) - a;
+        btScalar enter = 0, leave = 1;
+        int axis = -1;
+        btScalar side = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < 1e-12f) {
+                if (a[i] < -half[i] || a[i] > half[i]) return false;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+            btScalar s = -1;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                side = s;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        if (axis < 0) return false;  // starts inside the box: leave Bullet's answer
+        btVector3 n(0, 0, 0);
+        n[axis] = side;
+        r.m_hitFraction = enter;
+        r.m_hitNormalLocal = t.getBasis() * n;
+        return true;
     }
 };
 

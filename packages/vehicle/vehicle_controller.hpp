@@ -1,27 +1,117 @@
 #pragma once
-// The player's bus as the vehicle package sees it: the settings the game's scripts read and write.
-// Driving itself (wheels, engine, steering input) comes with the physics of the bus.
+// The player's bus: a Bullet raycast vehicle on the bus's RigidBody, with its engine, brakes, gears and
+// steering, the wheels the player sees turn and steer, the follow camera, and the settings the game's
+// scripts read and write. The driver's controls come from VehicleInput (vehicle_input.hpp).
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio.hpp"
 #include "engine/core/meta.hpp"
 
 namespace kb {
 
-class VehicleController : public Behaviour {
-public:
-    static void describe(Describer<VehicleController>& d);
+class VehicleSystem;
 
-    float steeringSensitivity = 1;
-    float engineTorque = 2000;  // newton metres at the driven wheels
-    bool controllable = true;   // false while a script has taken the bus out of the player's hands
+// What the driver asks for this frame. Steering -1 is full left, +1 full right (towards the bus's +X,
+// its door side); pedals 0 to 1.
+struct DriverInput {
+    float steer = 0;
+    float throttle = 0;
+    float brake = 0;  // the brake pedal; held at a standstill it selects reverse, then drives backwards
+    bool handbrake = false;
 };
 
-// The camera that follows the bus from behind.
+class VehicleController : public Behaviour {
+public:
+    VehicleController();
+    ~VehicleController() override;
+    static void describe(Describer<VehicleController>& d);
+
+    // ---- settings (scene fields) ----
+    float steeringSensitivity = 1;  // multiplies the steering input before it is limited to full lock
+    float engineTorque = 2000;      // newton metres of the engine, times driveRatio at the driven wheels
+    bool controllable = true;       // false while a script has taken the bus out of the player's hands
+    bool engineRunning = false;     // until started the bus does not drive; the brakes hold it
+    float brakeForce = 90000;       // newtons at the road, all wheels together, at a full brake pedal
+    float topSpeed = 60;            // km/h; the engine gives no more push beyond it
+    float reverseSpeed = 15;        // km/h, top speed in reverse
+    float maxSteerAngle = 35;       // degrees of the front wheels at full lock
+    float driveRatio = 5;           // gearbox and axle together
+    float wheelRadius = 0.5f;
+    float suspensionRestLength = 0.3f;
+    // Per kilogram of the bus (Bullet scales by the chassis mass): the springs' stiffness in N/m/kg
+    // and the dampers' rate in N·s/m/kg.
+    float suspensionStiffness = 50;
+    float suspensionDamping = 5;
+    float frictionSlip = 1.5f;     // tyre grip, as a friction coefficient
+    float rollInfluence = 0.05f;   // how much of the tyres' side force rolls the body (0 none, 1 all)
+    // The wheels: child objects whose positions are the hubs with the bus at rest on flat ground, and
+    // which are turned and steered to show what the wheels do. Without them, wheelPositions give the
+    // hubs in the bus's own frame. Wheels ahead of the bus's centre (z > 0) steer, the others drive.
+    std::vector<ObjectRef> wheels;
+    std::vector<glm::vec3> wheelPositions;
+    Ref<AudioSource> engineSound;  // the engine hum, pitched by the speed where the source can
+
+    // ---- operations ----
+    void StartEngine();
+    void StopEngine();
+
+    // ---- driving ----
+    void setDriverInput(const DriverInput& in) { input_ = in; }
+    const DriverInput& driverInput() const { return input_; }
+    // Along the bus's forward axis: negative when it rolls backwards.
+    float speedKmh() const { return speedKmh_; }
+    bool reversing() const { return reverse_; }
+    int wheelCount() const;
+    int wheelsOnGround() const;
+    // Counts the times code put the bus somewhere (a stop parking it, a level start): the vehicle's
+    // speeds and wheels were reset then, and the follow camera jumps instead of gliding.
+    std::uint64_t teleports() const { return teleports_; }
+
+    void update() override;
+    void onEnable() override;
+    void onDisable() override;
+    nlohmann::json state() const override;  // {"engineRunning", "reverse", "speedKmh", "wheelsOnGround"}
+
+private:
+    friend class VehicleSystem;
+    struct Rig;
+    std::unique_ptr<Rig> rig_;
+    VehicleSystem* system_ = nullptr;
+    DriverInput input_;
+    float speedKmh_ = 0;
+    float steer_ = 0;  // radians the front wheels are turned to now
+    bool reverse_ = false;
+    std::uint64_t teleports_ = 0;
+    struct RestPose {
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    std::vector<RestPose> wheelRest_;  // the wheel objects' poses in the bus's frame at rest
+};
+
+// The camera that follows the bus from behind and above, smoothed, looking a little ahead of it. It
+// moves in late update, after the bus has, and jumps straight to its place when shown or when the bus
+// was put somewhere by code.
 class VehicleCamera : public Behaviour {
 public:
     static void describe(Describer<VehicleCamera>& d);
 
     ObjectRef target;
-    float distance = 8;  // metres behind the target
-    float height = 3;    // metres above it
+    float distance = 8;     // metres behind the target
+    float height = 3;       // metres above it
+    float lookAhead = 6;    // metres ahead of the target it looks at
+    float lookHeight = 1.5f;
+    float smoothing = 4;    // how fast it catches up, per second (higher is stiffer)
+
+    void onEnable() override { snap_ = true; }
+    void lateUpdate() override;
+
+private:
+    bool snap_ = true;
+    std::uint64_t seenTeleports_ = 0;
 };
 
 // Registers the vehicle package's components under their scene names; safe to call more than once.

@@ -180,6 +180,35 @@ TEST(Rays, HitTheNearestColliderAndNameItsObjectAndBody) {
     EXPECT_EQ(hit.object->name(), "Roof");
 }
 
+// A wheel ray a metre long on a road box hundreds of metres wide, far from its centre, lands on the
+// face to the millimetre, also on a box that is turned, and on a part of a body.
+TEST(Rays, LandOnTheFaceOfALargeBoxExactly) {
+    PhysicsWorld p;
+    p.box("Road", {0, -0.5f, 0}, {2000, 1, 2000});
+    Object* ramp = p.box("Ramp", {0, 0, 500}, {20, 2, 20});
+    ramp->setRotation(glm::angleAxis(glm::radians(10.0f), glm::vec3(1, 0, 0)));
+    Object* truck = p.w.createObject("Truck");
+    truck->setPosition({-300, 0, 0});
+    p.body(truck, BodyKind::Kinematic);
+    p.box("Bed", {0, 0.5f, 0}, {2.4f, 0.2f, 400}, false, truck);
+    struct Ray {
+        glm::vec3 from;
+        const char* object;
+        float distance;
+    };
+    const float rampTop = 1 / std::cos(glm::radians(10.0f));  // straight down onto the turned top face
+    for (const Ray& r : {Ray{{0, 0.75f, 0}, "Road", 0.75f}, Ray{{731.3f, 0.75f, -412.9f}, "Road", 0.75f},
+                         Ray{{-999, 0.75f, 999}, "Road", 0.75f}, Ray{{0, 1.75f, 500}, "Ramp", 1.75f - rampTop},
+                         Ray{{-300, 1.1f, 190}, "Bed", 0.5f}}) {
+        RayHit hit;
+        SCOPED_TRACE(r.object);
+        ASSERT_TRUE(p.w.system<PhysicsSystem>().raycast(r.from, r.from - glm::vec3(0, 0.8f, 0), hit));
+        EXPECT_EQ(hit.object->name(), r.object);
+        EXPECT_NEAR(hit.distance, r.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.y, r.from.y - r.distance, 1e-3f);
+    }
+}
+
 TEST(Parts, ABodyRemovedLeavesItsCollidersStatic) {
     PhysicsWorld p;
     p.box("Ground", {0, 0, 0}, {20, 1, 20});

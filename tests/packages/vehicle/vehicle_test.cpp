@@ -1,0 +1,360 @@
+// The bus on its raycast vehicle: resting, driving, steering, braking, turning hard, trigger volumes
+// under it, being put somewhere by a script, and the controls that drive it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/world.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/platform/input.hpp"
+#include "engine/platform/log.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+#include "packages/vehicle/vehicle_input.hpp"
+
+namespace kb {
+namespace {
+
+// A 12 t bus like the city's on a flat static road whose top is at y = 0, with the keyboard and the
+// on-screen pedals and steering buttons of the buttons scheme.
+struct Road {
+    World w;
+    Object* bus;
+    RigidBody* body;
+    VehicleController* vc;
+    VehicleInput* controls;
+    Button *left, *right, *go, *stop;
+
+    Road() {
+        Log::setEcho(false);
+        Input::reset();
+        registerVehicleTypes();
+        VehicleInput::setScheme(0);
+        w.clock().setFixedFrameStep(1.0 / 60);
+        Object* ground = w.createObject("Ground");
+        ground->setPosition({0, -0.5f, 0});
+        w.addComponent<BoxCollider>(ground)->setSize({2000, 1, 2000});
+
+        bus = w.createObject("Bus");
+        body = w.addComponent<RigidBody>(bus);
+        body->setMass(12000);
+        auto* shell = w.addComponent<BoxCollider>(bus);
+        shell->setSize({2.5f, 2.8f, 12});
+        shell->setCenter({0, 1.8f, 0});
+        vc = w.addComponent<VehicleController>(bus);
+        vc->wheelPositions = {{-1.1f, 0.5f, 4.2f}, {1.1f, 0.5f, 4.2f}, {-1.1f, 0.5f, -4.2f}, {1.1f, 0.5f, -4.2f}};
+        vc->engineRunning = true;
+
+        Object* ui = w.createObject("Controls");
+        controls = w.addComponent<VehicleInput>(ui);
+        controls->vehicle = Ref<VehicleController>(vc);
+        left = button(ui, "SteerLeft", {20, 20, 170, 170});
+        right = button(ui, "SteerRight", {200, 20, 350, 170});
+        stop = button(ui, "Brake", {930, 20, 1080, 170});
+        go = button(ui, "Accelerate", {1110, 20, 1260, 170});
+        controls->steerLeft = Ref<Button>(left);
+        controls->steerRight = Ref<Button>(right);
+        controls->brake = Ref<Button>(stop);
+        controls->accelerate = Ref<Button>(go);
+    }
+    ~Road() { Input::reset(); }
+
+    Button* button(Object* parent, const char* name, glm::vec4 rect) {
+        Object* o = w.createObject(name, parent);
+        auto* r = w.addComponent<UiRect>(o);
+        r->setAnchors({0, 0, 0, 0});
+        r->setOffsets(rect);
+        return w.addComponent<Button>(o);
+    }
+    void seconds(double s) {
+        for (int i = 0, n = static_cast<int>(std::lround(s * 60)); i < n; ++i) w.frame(0);
+    }
+    // Drives ahead with the accelerator down until the bus reaches `kmh`, at most 60 s.
+    void speedUpTo(float kmh) {
+        Input::setKey(Key::Up, true);
+        for (int i = 0; i < 3600 && vc->speedKmh() < kmh; ++i) w.frame(0);
+        Input::setKey(Key::Up, false);
+    }
+    float yawDegrees() const {
+        const glm::vec3 f = bus->forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    }
+};
+
+// Holds a UI button down the way the UI does, or with the pointer over it where the UI cannot.
+template <class B>
+void hold(B& b, bool on) {
+    if constexpr (requires { b.setHeld(on); }) {
+        b.setHeld(on);
+    } else {
+        const glm::vec4 r = b.object()->template getComponent<UiRect>()->canvasRect();
+        Input::setPointer({(r.x + r.z) / 2, kReferenceHeight - (r.y + r.w) / 2}, on);
+    }
+}
+
+TEST(BusAtRest, StandsOnItsSuspensionWithoutSinkingOrCreeping) {
+    Road r;
+    r.seconds(10);
+    const glm::vec3 p = r.bus->position();
+    // The wheels carry it at the height it was put at, give or take the springs settling.
+    EXPECT_NEAR(p.y, 0, 0.02f);
+    EXPECT_NEAR(p.x, 0, 0.01f);
+    EXPECT_NEAR(p.z, 0, 0.01f);
+    EXPECT_EQ(r.vc->wheelsOnGround(), 4);
+    EXPECT_NEAR(glm::length(r.body->velocity()), 0, 0.05f);
+    const glm::vec3 up = r.bus->rotation() * glm::vec3(0, 1, 0);
+    EXPECT_GT(up.y, 0.9999f);
+}
+
+TEST(BusDriving, WithoutTheEngineStartedThePedalDoesNothingUntilStartEngine) {
+    Road r;
+    r.vc->engineRunning = false;
+    Input::setKey(Key::Up, true);
+    r.seconds(3);
+    EXPECT_NEAR(r.vc->speedKmh(), 0, 0.5f);
+    ASSERT_TRUE(callOperation(*r.vc, "StartEngine"));
+    r.seconds(3);
+    EXPECT_GT(r.vc->speedKmh(), 5);
+}
+
+struct AccelerateCase {
+    const char* name;
+    bool pedalButton;  // the on-screen accelerator instead of the Up key
+};
+
+class BusAccelerates : public ::testing::TestWithParam<AccelerateCase> {};
+
+TEST_P(BusAccelerates, ToNearItsTopSpeedAndNoFurther) {
+    Road r;
+    r.vc->topSpeed = 50;
+    if (GetParam().pedalButton)
+        hold(*r.go, true);
+    else
+        Input::setKey(Key::Up, true);
+    r.seconds(5);
+    const float early = r.vc->speedKmh();
+    EXPECT_GT(early, 15);
+    r.seconds(40);
+    EXPECT_GT(r.vc->speedKmh(), 47);
+    EXPECT_LE(r.vc->speedKmh(), 50.5f);
+    // Straight on: it neither wanders sideways nor turns.
+    EXPECT_NEAR(r.bus->position().x, 0, 0.2f);
+    EXPECT_NEAR(r.yawDegrees(), 0, 0.5f);
+    EXPECT_GT(r.bus->position().z, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BusAccelerates,
+                         ::testing::Values(AccelerateCase{"UpKey", false}, AccelerateCase{"PedalButton", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// At a steady 20 km/h, a second with the steering held turns the bus by an angle that grows with the
+// sensitivity; full input times a large sensitivity is still only full lock.
+TEST(BusSteering, SensitivityScalesTheTurnRate) {
+    struct Case {
+        float sensitivity;
+        float turnFromStraight;  // degrees in the second after the speed is reached
+    };
+    std::vector<Case> cases{{0.25f, 0}, {0.5f, 0}, {1.0f, 0}, {3.0f, 0}};
+    for (Case& c : cases) {
+        Road r;
+        r.vc->steeringSensitivity = c.sensitivity;
+        r.vc->topSpeed = 20;
+        r.speedUpTo(19.5f);
+        Input::setKey(Key::Up, true);
+        Input::setKey(Key::Right, true);
+        r.seconds(0.5);  // the wheels turn in
+        const float before = r.yawDegrees();
+        r.seconds(1);
+        c.turnFromStraight = r.yawDegrees() - before;
+        EXPECT_GT(c.turnFromStraight, 0) << "right turns towards +X, sensitivity " << c.sensitivity;
+    }
+    EXPECT_NEAR(cases[0].turnFromStraight / cases[2].turnFromStraight, 0.25f, 0.08f);
+    EXPECT_NEAR(cases[1].turnFromStraight / cases[2].turnFromStraight, 0.5f, 0.1f);
+    EXPECT_NEAR(cases[3].turnFromStraight, cases[2].turnFromStraight, 0.05f * cases[2].turnFromStraight);
+}
+
+TEST(BusSteering, LeftButtonAndAKeyTurnTheOtherWay) {
+    for (bool button : {false, true}) {
+        Road r;
+        r.vc->topSpeed = 20;
+        r.speedUpTo(19.5f);
+        Input::setKey(Key::Up, true);
+        if (button)
+            hold(*r.left, true);
+        else
+            Input::setKey(Key::A, true);
+        r.seconds(1.5);
+        EXPECT_LT(r.yawDegrees(), -5) << (button ? "button" : "A key");
+    }
+}
+
+TEST(BusBraking, TheBrakePedalStopsItThenReversesAndTheHandbrakeHolds) {
+    Road r;
+    r.speedUpTo(40);
+    const float start = r.bus->position().z;
+    Input::setKey(Key::Down, true);
+    int frames = 0;
+    while (r.vc->speedKmh() > 0.5f && frames < 600) {
+        r.w.frame(0);
+        ++frames;
+    }
+    // From 40 km/h (11 m/s) at about 0.75 g: under three seconds and twenty metres.
+    EXPECT_LT(frames, 180);
+    EXPECT_LT(r.bus->position().z - start, 20);
+    // Held on at a standstill, the pedal backs the bus up, no faster than the reverse speed.
+    r.seconds(12);
+    EXPECT_TRUE(r.vc->reversing());
+    EXPECT_LT(r.vc->speedKmh(), -10);
+    EXPECT_GE(r.vc->speedKmh(), -r.vc->reverseSpeed - 0.5f);
+    Input::setKey(Key::Down, false);
+    Input::setKey(Key::Space, true);
+    r.seconds(3);
+    EXPECT_NEAR(r.vc->speedKmh(), 0, 0.3f);
+}
+
+TEST(BusTurning, FullLockAtTopSpeedSlidesButNeverTips) {
+    Road r;
+    r.speedUpTo(59);
+    Input::setKey(Key::Up, true);
+    Input::setKey(Key::Right, true);
+    float lowestUp = 1;
+    for (int i = 0; i < 600; ++i) {
+        r.w.frame(0);
+        lowestUp = std::min(lowestUp, (r.bus->rotation() * glm::vec3(0, 1, 0)).y);
+    }
+    EXPECT_GT(lowestUp, 0.97f);  // less than 14 degrees of lean at the worst
+    EXPECT_EQ(r.vc->wheelsOnGround(), 4);
+    EXPECT_NEAR(r.bus->position().y, 0, 0.1f);
+}
+
+TEST(BusWheels, RaysPassThroughTriggerVolumesAndTheBusItself) {
+    Road r;
+    // A stop's bay: a trigger box round the bus's wheels.
+    Object* bay = r.w.createObject("Bay");
+    bay->setPosition({0, 0.5f, 0});
+    auto* t = r.w.addComponent<BoxCollider>(bay);
+    t->setSize({4, 1.2f, 14});
+    t->setTrigger(true);
+    // And a trigger of its own under the door, carried by the bus.
+    Object* door = r.w.createObject("BoardingTrigger", r.bus);
+    door->setLocalPosition({1.75f, 0.6f, 4});
+    auto* dt = r.w.addComponent<BoxCollider>(door);
+    dt->setSize({1.5f, 1.2f, 1.8f});
+    dt->setTrigger(true);
+    r.seconds(5);
+    EXPECT_NEAR(r.bus->position().y, 0, 0.02f);
+    EXPECT_EQ(r.vc->wheelsOnGround(), 4);
+}
+
+TEST(BusPlacedByCode, StandsStillWhereItIsPutAndCountsTheMove) {
+    Road r;
+    r.speedUpTo(40);
+    r.body->setDrag(5);  // as a stop sequence does
+    const std::uint64_t before = r.vc->teleports();
+    r.bus->setPosition({50, 0, 80});
+    r.bus->setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    r.w.frame(0);
+    EXPECT_EQ(r.vc->teleports(), before + 1);
+    EXPECT_NEAR(glm::length(r.body->velocity()), 0, 0.2f);
+    r.seconds(3);
+    const glm::vec3 p = r.bus->position();
+    EXPECT_NEAR(p.x, 50, 0.05f);
+    EXPECT_NEAR(p.y, 0, 0.05f);
+    EXPECT_NEAR(p.z, 80, 0.05f);
+    EXPECT_NEAR(r.yawDegrees(), 90, 0.5f);
+    EXPECT_EQ(r.vc->teleports(), before + 1);
+}
+
+// The stop sequences hide the on-screen controls and set the bus's drag to 5: with them hidden,
+// nothing the player does drives, and the drag brings the bus to a stop.
+TEST(BusControls, HiddenControlsCutEveryInput) {
+    Road r;
+    r.speedUpTo(30);
+    Input::setKey(Key::Up, true);
+    const float before = r.vc->speedKmh();
+    r.controls->object()->setActive(false);
+    r.seconds(2);
+    EXPECT_LT(r.vc->speedKmh(), before - 0.3f);  // coasting, not driven
+    r.body->setDrag(5);
+    r.seconds(2);
+    EXPECT_NEAR(r.vc->speedKmh(), 0, 0.5f);
+    r.body->setDrag(0);
+    r.controls->object()->setActive(true);
+    r.seconds(2);
+    EXPECT_GT(r.vc->speedKmh(), 5);
+}
+
+TEST(BusControls, NotControllableIgnoresTheDriver) {
+    Road r;
+    r.vc->controllable = false;
+    Input::setKey(Key::Up, true);
+    r.seconds(3);
+    EXPECT_NEAR(r.vc->speedKmh(), 0, 0.5f);
+}
+
+// Each scheme shows its own widgets; the choice outlives the scene's objects.
+TEST(ControlSchemes, EachShowsItsGroupAndTheChoiceIsKept) {
+    Road r;
+    Object* ui = r.controls->object();
+    const char* names[] = {"Buttons", "Pedals", "Tilt", "Wheel", "Joystick"};
+    Object* groups[5];
+    for (int i = 0; i < 5; ++i) groups[i] = r.w.createObject(names[i], ui);
+    r.controls->buttonsGroup = ObjectRef(groups[0]);
+    r.controls->pedalsGroup = ObjectRef(groups[1]);
+    r.controls->tiltGroup = ObjectRef(groups[2]);
+    r.controls->wheelGroup = ObjectRef(groups[3]);
+    r.controls->joystickGroup = ObjectRef(groups[4]);
+    struct Case {
+        int scheme;
+        bool shown[5];
+    };
+    const Case cases[] = {{0, {true, true, false, false, false}},
+                          {1, {false, true, true, false, false}},
+                          {2, {false, true, false, true, false}},
+                          {3, {false, false, false, false, true}},
+                          {7, {false, false, false, false, true}}};  // out of range: unchanged
+    for (const Case& c : cases) {
+        ASSERT_TRUE(callOperation(*r.controls, "SetScheme", c.scheme));
+        r.w.frame(0);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(groups[i]->activeSelf(), c.shown[i]) << c.scheme << " " << names[i];
+    }
+    EXPECT_EQ(VehicleInput::scheme(), ControlScheme::Joystick);
+    VehicleInput::setScheme(0);
+}
+
+TEST(ControlSchemes, TiltSteersOnlyInTheTiltScheme) {
+    for (int scheme : {0, 1}) {
+        Road r;
+        VehicleInput::setScheme(scheme);
+        Input::setTilt(0.5f);
+        r.w.frame(0);
+        EXPECT_FLOAT_EQ(r.controls->last().steer, scheme == 1 ? 0.5f : 0.0f);
+    }
+    VehicleInput::setScheme(0);
+}
+
+// The follow camera: behind and above the bus, catching up smoothly, jumping after a move by code.
+TEST(FollowCamera, FollowsSmoothlyAndJumpsAfterThePlacing) {
+    Road r;
+    Object* cam = r.w.createObject("rcc_cam");
+    auto* fc = r.w.addComponent<VehicleCamera>(cam);
+    fc->target = ObjectRef(r.bus);
+    fc->distance = 10;
+    fc->height = 4;
+    r.w.frame(0);
+    EXPECT_NEAR(glm::distance(cam->position(), glm::vec3(0, 4, -10)), 0, 0.05f);
+    EXPECT_GT((cam->rotation() * glm::vec3(0, 0, 1)).z, 0.9f);  // looking along the bus
+
+    r.speedUpTo(40);
+    // Lagging behind its place while the bus pulls away, never in front of the bus.
+    const glm::vec3 wanted = r.bus->position() + glm::vec3(0, 4, -10);
+    EXPECT_LT(cam->position().z, wanted.z);
+    EXPECT_GT(cam->position().z, wanted.z - 10);
+
+    r.bus->setPosition({100, 0, 0});
+    r.w.frame(0);
+    r.w.frame(0);
+    EXPECT_NEAR(glm::distance(cam->position(), r.bus->position() + glm::vec3(0, 4, -10)), 0, 0.1f);
+}
+
+}  // namespace
+}  // namespace kb
