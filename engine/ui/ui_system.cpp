@@ -181,6 +181,18 @@ void UiSystem::contactUp(const Contact& c) {
 }
 
 void UiSystem::beginFrame() {
+    // Hit testing needs the layout only while something touches the screen; a frame without a
+    // touch (every headless frame, most of a drive) skips the walk over the whole scene.
+    const bool touching = !contacts_.empty() || Input::pointerPressed() || Input::pointerHeld() ||
+                          !Input::touches().empty();
+    if (!touching) {
+        for (const Ref<Button>& b : held_)
+            if (Button* p = b.get()) p->setHeld(false);
+        held_.clear();
+        if (focused_.get() && !focused()) focused_ = nullptr;
+        if (InputField* f = focused()) typeInto(*f);
+        return;
+    }
     layout(glm::vec2(Input::screenSize()));
 
     // Touches when there are any (the pointer then only mirrors the first one), else the mouse.
@@ -230,17 +242,19 @@ void UiSystem::beginFrame() {
 
     // Typing goes to the focused field.
     if (focused_.get() && !focused()) focused_ = nullptr;  // hidden or disabled: the edit just stops
-    if (InputField* f = focused()) {
-        if (!Input::typedText().empty()) {
-            f->appendText(Input::typedText());
-            caretClock_ = 0;
-        }
-        if (Input::pressed(Key::Backspace)) {
-            f->deleteLastCharacter();
-            caretClock_ = 0;
-        }
-        if (Input::pressed(Key::Enter)) unfocus();
+    if (InputField* f = focused()) typeInto(*f);
+}
+
+void UiSystem::typeInto(InputField& f) {
+    if (!Input::typedText().empty()) {
+        f.appendText(Input::typedText());
+        caretClock_ = 0;
     }
+    if (Input::pressed(Key::Backspace)) {
+        f.deleteLastCharacter();
+        caretClock_ = 0;
+    }
+    if (Input::pressed(Key::Enter)) unfocus();
 }
 
 void UiSystem::lateFrame() {

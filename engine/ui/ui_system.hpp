@@ -52,6 +52,8 @@ public:
     void draw(Draw2D& d);
 
 private:
+    // Typed text, Backspace and Enter for the focused field.
+    void typeInto(InputField& f);
     // A pointer or touch that went down on the UI and has not come up yet.
     struct Contact {
         long long id = 0;
