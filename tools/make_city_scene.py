@@ -257,14 +257,20 @@ def assets():
     }
     for name, c in colours.items():
         materials[name] = {"mainTexture": "White", "color": [*c, 1]}
+    # Every sound is synthesised by the engine at start; a clip without "duration" lasts as long as
+    # its sound. Tune<i> is the menu music of livery i.
     clips = {
-        "MenuMusic": {"synth": "music"},
-        "CityMusic": {"synth": "music"},
-        "Door": {"synth": "door", "duration": 1.2},
-        "DoorOpen": {"synth": "door", "duration": 0.8},
-        "DoorClose": {"synth": "door", "duration": 0.8},
-        "Click": {"synth": "click", "duration": 0.1},
+        "MenuMusic": {"synth": "tune0"},
+        "CityMusic": {"synth": "tune3"},
+        "Door": {"synth": "door"},
+        "DoorOpen": {"synth": "door"},
+        "DoorClose": {"synth": "door"},
+        "Click": {"synth": "click"},
+        "Engine": {"synth": "engine"},
+        "Rain": {"synth": "rain"},
+        "Thunder": {"synth": "thunder"},
     }
+    clips.update({f"Tune{i}": {"synth": f"tune{i}"} for i in range(len(LIVERIES))})
     return {"textures": textures, "materials": materials, "clips": clips}
 
 
@@ -723,7 +729,8 @@ def scene():
          "components": [{"type": "Camera", "depth": 4}]},
         intro_marks,
         {"name": "Rain", "active": False, "position": [0, 40, 0],
-         "components": [{"type": "ParticleEmitter", "kind": "rain", "rate": 1500}]},
+         "components": [{"type": "ParticleEmitter", "kind": "rain", "rate": 1500},
+                        {"type": "AudioSource", "clip": "Rain", "volume": 0.6, "loop": True, "playOnEnable": True}]},
         city_root,
         levels,
         figure_root,

@@ -1,7 +1,11 @@
 #include "engine/audio/audio.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 
+#include "engine/audio/mixer.hpp"
+#include "engine/audio/synth.hpp"
 #include "engine/platform/log.hpp"
 
 namespace kb {
@@ -10,7 +14,17 @@ namespace {
 nlohmann::json assetName(const Asset* a) {
     return a ? nlohmann::json(a->name()) : nlohmann::json(nullptr);
 }
+
+std::uint64_t nextSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
 }  // namespace
+
+std::shared_ptr<const Pcm> AudioClip::pcm() const {
+    if (!pcm_ && !synth_.empty()) pcm_ = sharedSynth(synth_);
+    return pcm_;
+}
 
 nlohmann::json AudioClip::state() const {
     nlohmann::json j = Asset::state();
@@ -26,6 +40,7 @@ void AudioSource::describe(Describer<AudioSource>& d) {
     d.field("loop", &AudioSource::loop_);
     d.field("playOnEnable", &AudioSource::playOnEnable_);
     d.field("mute", &AudioSource::mute_);
+    d.field("pitch", &AudioSource::pitch_);
 }
 
 void AudioSource::play() {
@@ -36,6 +51,7 @@ void AudioSource::play() {
     }
     playedMicros_ = 0;
     playing_ = clip_ != nullptr;
+    serial_ = nextSerial();
     if (World* w = world()) startFrame_ = w->clock().frame();
 }
 
@@ -56,6 +72,7 @@ void AudioSource::playOneShot(AudioClip* clip) {
     }
     ++oneShots_;
     lastOneShot_ = clip;
+    shots_.push_back(clip);
 }
 
 void AudioSource::setClip(AudioClip* c) {
@@ -80,6 +97,7 @@ void AudioSource::onDisable() {
     // Always called before a source goes away, so the system never holds a dead one.
     if (World* w = world()) std::erase(w->system<AudioSystem>().sources_, this);
     stop();
+    shots_.clear();
 }
 
 nlohmann::json AudioSource::state() const {
@@ -88,12 +106,17 @@ nlohmann::json AudioSource::state() const {
             {"oneShots", oneShots_},    {"lastOneShot", assetName(lastOneShot_)}};
 }
 
+AudioSystem::AudioSystem(World& w) : world_(w) {}
+
+AudioSystem::~AudioSystem() { closeAudioDevice(); }
+
 void AudioSystem::lateFrame() {
     const std::uint64_t frame = world_.clock().frame();
     const std::int64_t step = GameClock::toMicros(world_.clock().frameSeconds());
     for (AudioSource* s : sources_) {
         if (!s->playing_ || frame <= s->startFrame_) continue;
-        s->playedMicros_ += step;
+        // Pitch is playback speed: a clip played faster runs out sooner.
+        s->playedMicros_ += s->pitch_ == 1 ? step : std::llround(static_cast<double>(step) * s->pitch_);
         const std::int64_t length = s->clip_ ? GameClock::toMicros(s->clip_->duration()) : 0;
         if (length <= 0) continue;
         if (s->loop_) {
@@ -102,6 +125,25 @@ void AudioSystem::lateFrame() {
             s->playing_ = false;
         }
     }
+    post();
+}
+
+void AudioSystem::post() {
+    if (!mixer_) {
+        for (AudioSource* s : sources_) s->shots_.clear();
+        return;
+    }
+    std::vector<Mixer::Voice> voices;
+    std::vector<Mixer::Shot> shots;
+    for (AudioSource* s : sources_) {
+        const float gain = s->effectiveVolume();
+        if (s->playing_ && s->clip_)
+            if (auto pcm = s->clip_->pcm()) voices.push_back({s->serial_, std::move(pcm), gain, s->pitch_, s->loop_});
+        for (AudioClip* c : s->shots_)
+            if (auto pcm = c->pcm()) shots.push_back({std::move(pcm), gain, s->pitch_});
+        s->shots_.clear();
+    }
+    mixer_->post(std::move(voices), std::move(shots));
 }
 
 void registerAudioTypes() {

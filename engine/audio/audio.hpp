@@ -2,13 +2,17 @@
 // Audio state: clips, the sources that play them and the system that runs their clocks. Nothing is
 // decoded or heard here; the platform's mixer plays exactly this state, and headless runs keep it.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/pcm.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/core/world.hpp"
 
 namespace kb {
+
+class Mixer;
 
 // A sound: a file under assets/sounds/ or a named synthesised sound, and how long it lasts.
 class AudioClip : public Asset {
@@ -24,12 +28,17 @@ public:
     // Seconds; 0 when unknown, and then a source playing it runs until stopped.
     double duration() const { return duration_; }
     void setDuration(double s) { duration_ = s > 0 ? s : 0; }
+    // The samples: a file's as loaded, or the synthesised sound, made on first use and shared. Null
+    // when the clip has neither.
+    std::shared_ptr<const Pcm> pcm() const;
+    void setPcm(std::shared_ptr<const Pcm> p) { pcm_ = std::move(p); }
 
     nlohmann::json state() const override;
 
 private:
     std::string file_, synth_;
     double duration_ = 0;
+    mutable std::shared_ptr<const Pcm> pcm_;
 };
 
 class AudioSource : public Component {
@@ -53,6 +62,10 @@ public:
     void setLoop(bool on) { loop_ = on; }
     bool mute() const { return mute_; }
     void setMute(bool on) { mute_ = on; }
+    // Playback speed, 0.1 to 3: 2 plays an octave up in half the time (the engine hum follows the
+    // bus's speed this way).
+    float pitch() const { return pitch_; }
+    void setPitch(float p) { pitch_ = p < 0.1f ? 0.1f : (p > 3 ? 3 : p); }
     bool playOnEnable() const { return playOnEnable_; }
     void setPlayOnEnable(bool on) { playOnEnable_ = on; }
     // What the mixer applies: own volume, mute and the world's master volume.
@@ -75,8 +88,11 @@ private:
     bool loop_ = false;
     bool playOnEnable_ = false;
     bool mute_ = false;
+    float pitch_ = 1;
 
     bool playing_ = false;
+    std::uint64_t serial_ = 0;      // which play() this is, so the mixer knows a restart
+    std::vector<AudioClip*> shots_;  // one-shots fired since the last frame's post
     std::uint64_t startFrame_ = 0;  // the frame of play(); it does not count towards the clip's length
     std::int64_t playedMicros_ = 0;
     int oneShots_ = 0;
@@ -84,17 +100,33 @@ private:
 };
 
 // Keeps the enabled sources and ends non-looping ones when their clip has run out, in unscaled time
-// (a paused game still lets a sound finish).
+// (a paused game still lets a sound finish). Once a frame it posts what plays to its mixer, if it
+// has one: the audio device's in a windowed run, a test's own, none headless.
 class AudioSystem : public System {
 public:
-    explicit AudioSystem(World& w) : world_(w) {}
+    explicit AudioSystem(World& w);
+    ~AudioSystem() override;
     void lateFrame() override;
     const std::vector<AudioSource*>& sources() const { return sources_; }
 
+    // Opens the default output device and plays through it; windowed runs ask for this. On failure
+    // it logs one error and the game goes on silent. True when the device is open.
+    bool openAudioDevice();
+    void closeAudioDevice();
+    bool audioDeviceOpen() const { return device_ != 0; }
+    // Where lateFrame() posts; not owned. Null: nothing is mixed.
+    void setMixer(Mixer* m) { mixer_ = m; }
+    Mixer* mixer() const { return mixer_; }
+
 private:
     friend class AudioSource;
+    void post();
+
     World& world_;
     std::vector<AudioSource*> sources_;  // enabled ones, in the order they were enabled
+    Mixer* mixer_ = nullptr;
+    std::unique_ptr<Mixer> deviceMixer_;  // outlives the device that reads it
+    std::uint32_t device_ = 0;
 };
 
 // Registers AudioSource under its scene name; safe to call more than once.

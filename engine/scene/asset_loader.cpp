@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "engine/audio/audio.hpp"
+#include "engine/audio/synth.hpp"
 #include "engine/render/material.hpp"
 #include "engine/scene/scene_loader.hpp"
 
@@ -175,15 +176,35 @@ private:
             return;
         }
         std::string f, synth;
+        std::shared_ptr<const Pcm> pcm;
         double duration = 0;
         if (hasFile) {
-            ok = file(j.at("file"), f, ptr + "/file") && ok;
+            if (file(j.at("file"), f, ptr + "/file")) {
+                std::string why;
+                if (auto wav = loadWav(dir_ / f, why)) {
+                    pcm = std::make_shared<const Pcm>(std::move(*wav));
+                    duration = pcm->seconds();
+                } else {
+                    fail(ptr + "/file", "cannot read " + (dir_ / f).generic_string() + " as a WAV sound: " + why);
+                    ok = false;
+                }
+            } else {
+                ok = false;
+            }
         } else if (!j.at("synth").is_string() || j.at("synth").get_ref<const std::string&>().empty()) {
             fail(ptr + "/synth", "expected the name of a synthesised sound");
             ok = false;
+        } else if (!synthExists(j.at("synth").get_ref<const std::string&>())) {
+            std::string known;
+            for (const std::string& n : synthNames()) known += (known.empty() ? "" : ", ") + n;
+            fail(ptr + "/synth", "no synthesised sound \"" + j.at("synth").get<std::string>() + "\" (there are " +
+                                     known + ")");
+            ok = false;
         } else {
             synth = j.at("synth").get<std::string>();
+            duration = synthSeconds(synth);
         }
+        // Without a duration a clip lasts as long as its sound.
         if (auto it = j.find("duration"); it != j.end()) {
             if (!it->is_number() || it->get<double>() < 0) {
                 fail(ptr + "/duration", "expected a length in seconds (a number, 0 or more)");
@@ -197,6 +218,7 @@ private:
         c.setFile(f);
         c.setSynth(synth);
         c.setDuration(duration);
+        c.setPcm(std::move(pcm));  // a synthesised sound is made when it first plays
     }
 
     World& world_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.hpp"
+#include "engine/audio/synth.hpp"
 #include "engine/render/material.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "tests/engine/scene/scene_files.hpp"
@@ -20,13 +21,41 @@ struct Skin : Component {
     }
 };
 
+// A mono 16-bit WAV file of `frames` frames at `rate`, every sample at half scale.
+std::string wavFile(int rate, int frames) {
+    std::string out;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out += static_cast<char>(v & 0xff);
+        out += static_cast<char>(v >> 8);
+    };
+    const std::uint32_t bytes = static_cast<std::uint32_t>(frames) * 2;
+    out += "RIFF";
+    u32(36 + bytes);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(bytes);
+    for (int i = 0; i < frames; ++i) u16(16384);
+    return out;
+}
+
 class AssetLoaderTest : public SceneFiles {
 protected:
     void SetUp() override {
         SceneFiles::SetUp();
         if (!TypeRegistry::get().find("TestSkin")) registerType<Skin>("TestSkin");
         write("textures/bus0.png", "png");
-        write("sounds/door.wav", "wav");
+        write("sounds/door.wav", wavFile(kSampleRate, 4410));
+        write("sounds/broken.wav", "not a wav");
     }
 };
 
@@ -35,7 +64,8 @@ const char* kAssets = R"({
     "materials": {"BusBody": {"mainTexture": "bus0", "textures": {"_EmissionMap": "white"},
                               "color": [0.5, 0.5, 0.5, 1], "offset": [0.25, 0]},
                   "Plain": {}},
-    "clips": {"door": {"file": "sounds/door.wav"}, "horn": {"synth": "horn", "duration": 1.2}}
+    "clips": {"door": {"file": "sounds/door.wav"}, "horn": {"synth": "door", "duration": 1.2},
+              "rain": {"synth": "rain"}}
 })";
 
 TEST_F(AssetLoaderTest, LoadsTexturesMaterialsAndClipsThatScenesName) {
@@ -60,11 +90,19 @@ TEST_F(AssetLoaderTest, LoadsTexturesMaterialsAndClipsThatScenesName) {
     EXPECT_FLOAT_EQ(body->color().r, 0.5f);
     EXPECT_FLOAT_EQ(body->mainTextureOffset().x, 0.25f);
     EXPECT_EQ(world.asset<Material>("Plain")->mainTexture(), nullptr);
-    EXPECT_EQ(world.asset<AudioClip>("door")->file(), "sounds/door.wav");
+    // A WAV file is read at once, as float samples at the mixer's rate; without a "duration" a clip
+    // lasts as long as its sound.
+    AudioClip* door = world.asset<AudioClip>("door");
+    EXPECT_EQ(door->file(), "sounds/door.wav");
+    ASSERT_NE(door->pcm(), nullptr);
+    EXPECT_EQ(door->pcm()->frames(), 4410u);
+    EXPECT_FLOAT_EQ(door->pcm()->samples[100], 0.5f);
+    EXPECT_DOUBLE_EQ(door->duration(), 0.1);
     AudioClip* horn = world.asset<AudioClip>("horn");
     ASSERT_NE(horn, nullptr);
-    EXPECT_EQ(horn->synth(), "horn");
+    EXPECT_EQ(horn->synth(), "door");
     EXPECT_DOUBLE_EQ(horn->duration(), 1.2);
+    EXPECT_DOUBLE_EQ(world.asset<AudioClip>("rain")->duration(), synthSeconds("rain"));
 
     ASSERT_TRUE(world.loadSceneNow(0));
     auto* skin = world.find("Bus")->getComponent<Skin>();
@@ -100,6 +138,7 @@ struct AssetCase {
     const char* name;
     std::string json;
     std::string error;
+    bool prefix = false;  // the error goes on with a reason from the system
 };
 
 class AssetErrorTest : public AssetLoaderTest, public testing::WithParamInterface<AssetCase> {};
@@ -111,7 +150,11 @@ TEST_P(AssetErrorTest, NamesTheEntry) {
     SceneLoader loader(dir_);
     std::vector<std::string> errors;
     EXPECT_FALSE(loader.loadAssets(world, errors));
-    EXPECT_THAT(errors, ElementsAre(expand("{dir}/assets.json:" + GetParam().error)));
+    const std::string expected = expand("{dir}/assets.json:" + GetParam().error);
+    if (GetParam().prefix)
+        EXPECT_THAT(errors, ElementsAre(testing::StartsWith(expected)));
+    else
+        EXPECT_THAT(errors, ElementsAre(expected));
     EXPECT_NE(world.asset<Texture>("ok"), nullptr);
 }
 
@@ -131,7 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "/materials/M/color: expected an array of 4 numbers"},
                     AssetCase{"MisspeltKey", R"("materials": {"M": {"ofset": [0, 0]}})",
                               "/materials/M/ofset: unknown key \"ofset\""},
-                    AssetCase{"NegativeDuration", R"("clips": {"h": {"synth": "horn", "duration": -1}})",
+                    AssetCase{"UnknownSynth", R"("clips": {"horn": {"synth": "horn"}})",
+                              "/clips/horn/synth: no synthesised sound \"horn\" (there are door, engine, rain, "
+                              "thunder, click, tune0, tune1, tune2, tune3, tune4, tune5, tune6)"},
+                    AssetCase{"UnreadableWav", R"("clips": {"c": {"file": "sounds/broken.wav"}})",
+                              "/clips/c/file: cannot read {dir}/sounds/broken.wav as a WAV sound: ", true},
+                    AssetCase{"NegativeDuration", R"("clips": {"h": {"synth": "door", "duration": -1}})",
                               "/clips/h/duration: expected a length in seconds (a number, 0 or more)"}),
     [](const testing::TestParamInfo<AssetCase>& info) { return std::string(info.param.name); });
 
