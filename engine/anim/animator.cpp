@@ -1,15 +1,220 @@
 #include "engine/anim/animator.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kb {
 
+namespace {
+
+// Degrees, applied z, then x, then y, as scene rotations are.
+glm::quat fromEuler(const glm::vec3& deg) {
+    const glm::vec3 r = glm::radians(deg);
+    glm::quat q(1, 0, 0, 0);
+    if (r.y != 0) q = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    if (r.x != 0) q = q * glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    if (r.z != 0) q = q * glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return q;
+}
+
+bool nonNegativeNumber(const json& v, float& out, BindContext& ctx) {
+    if (!v.is_number() || v.get<double>() < 0) {
+        ctx.error("expected a number not below 0");
+        return false;
+    }
+    out = v.get<float>();
+    return true;
+}
+
+}  // namespace
+
+bool FieldTraits<AnimMotion, void>::fromJson(const json& j, AnimMotion& out, BindContext& ctx) {
+    if (!j.is_object()) {
+        ctx.error("expected a motion: {\"flag\", \"target\", \"position\", \"rotation\", \"seconds\", \"cycle\"}");
+        return false;
+    }
+    out = AnimMotion{};
+    const std::string base = ctx.pointer;
+    bool ok = true;
+    for (const auto& [key, v] : j.items()) {
+        ctx.pointer = base + "/" + key;
+        if (key == "flag") {
+            if (!v.is_string() || v.get_ref<const std::string&>().empty()) {
+                ctx.error("expected the name of a flag");
+                ok = false;
+            } else {
+                out.flag = v.get<std::string>();
+            }
+        } else if (key == "target") {
+            // "." is the animator's own object, which is also what no target means.
+            if (!(v.is_string() && v.get_ref<const std::string&>() == "."))
+                ok = FieldTraits<ObjectRef>::fromJson(v, out.target, ctx) && ok;
+        } else if (key == "position") {
+            out.hasPosition = vecFromJson(v, &out.position.x, 3, ctx);
+            ok = out.hasPosition && ok;
+        } else if (key == "rotation") {
+            out.hasRotation = vecFromJson(v, &out.rotation.x, 3, ctx);
+            ok = out.hasRotation && ok;
+        } else if (key == "seconds") {
+            ok = nonNegativeNumber(v, out.seconds, ctx) && ok;
+        } else if (key == "cycle") {
+            ok = nonNegativeNumber(v, out.cycle, ctx) && ok;
+        } else {
+            ctx.error("unknown motion key \"" + key + "\" (a motion has flag, target, position, rotation, seconds, cycle)");
+            ok = false;
+        }
+    }
+    ctx.pointer = base;
+    if (!j.contains("flag")) {
+        ctx.error("a motion needs a \"flag\"");
+        ok = false;
+    }
+    return ok;
+}
+
+json FieldTraits<AnimMotion, void>::toJson(const AnimMotion& m) {
+    json j = {{"flag", m.flag}, {"seconds", m.seconds}};
+    j["target"] = FieldTraits<ObjectRef>::toJson(m.target);
+    if (m.hasPosition) j["position"] = vecToJson(&m.position.x, 3);
+    if (m.hasRotation) j["rotation"] = vecToJson(&m.rotation.x, 3);
+    if (m.cycle > 0) j["cycle"] = m.cycle;
+    return j;
+}
+
+Animator::~Animator() {
+    if (system_) system_->remove(*this);
+}
+
 void Animator::describe(Describer<Animator>& d) {
     d.field("flags", &Animator::flagNames_);
+    d.field("motions", &Animator::motions_);
 }
 
 void Animator::setBool(const std::string& name, bool on) {
     values_[name] = on;
+    if (on) setAt_[name] = ++writes_;
+}
+
+void Animator::setMotions(std::vector<AnimMotion> m) {
+    motions_ = std::move(m);
+    tracks_.clear();
+}
+
+void Animator::onEnable() {
+    if (World* w = world()) w->system<AnimSystem>().add(*this);
+}
+
+void Animator::onDisable() {
+    if (system_) system_->remove(*this);
+}
+
+Animator::Track* Animator::trackOf(Object* target) {
+    for (Track& t : tracks_)
+        if (t.target.get() == target) return &t;
+    // First seen: where the scene put it is its rest pose.
+    Track t;
+    t.target = ObjectRef(target);
+    t.restPos = t.fromPos = t.pos = target->localPosition();
+    t.restRot = t.fromRot = t.rot = target->localRotation();
+    t.loopWeight.assign(motions_.size(), 0);
+    tracks_.push_back(std::move(t));
+    return &tracks_.back();
+}
+
+void Animator::advance(double dt) {
+    if (motions_.empty()) return;
+    const float step = static_cast<float>(dt);
+    auto targetOf = [this](const AnimMotion& m) { return m.target.wasSet() ? m.target.get() : object(); };
+    for (const AnimMotion& m : motions_)
+        if (Object* o = targetOf(m)) trackOf(o);
+
+    for (Track& tr : tracks_) {
+        Object* o = tr.target.get();
+        if (!o) continue;
+        // The pose motion whose flag was set true last wins; with none true the target rests.
+        int goal = -1;
+        std::uint64_t latest = 0;
+        bool looping = false;
+        for (std::size_t i = 0; i < motions_.size(); ++i) {
+            const AnimMotion& m = motions_[i];
+            if (targetOf(m) != o) continue;
+            const bool on = getBool(m.flag);
+            if (m.cycle > 0) {
+                float& w = tr.loopWeight[i];
+                const float want = on ? 1.0f : 0.0f;
+                const float before = w;
+                const float fade = m.seconds > 0 ? step / m.seconds : 1.0f;
+                w += std::clamp(want - w, -fade, fade);
+                looping = looping || w > 0 || w != before;
+                continue;
+            }
+            if (!on) continue;
+            auto at = setAt_.find(m.flag);
+            const std::uint64_t when = at == setAt_.end() ? 0 : at->second;
+            if (goal < 0 || when >= latest) {
+                goal = static_cast<int>(i);
+                latest = when;
+            }
+        }
+        if (goal != tr.goal) {
+            tr.fromPos = tr.pos;
+            tr.fromRot = tr.rot;
+            tr.t = 0;
+            tr.seconds = motions_[goal >= 0 ? goal : tr.goal].seconds;
+            tr.goal = goal;
+        }
+        const bool moving = tr.t < 1;
+        if (moving) {
+            tr.t = tr.seconds > 0 ? std::min(1.0f, tr.t + step / tr.seconds) : 1.0f;
+            const AnimMotion* m = goal >= 0 ? &motions_[goal] : nullptr;
+            const glm::vec3 toPos = m && m->hasPosition ? m->position : tr.restPos;
+            const glm::quat toRot = m && m->hasRotation ? fromEuler(m->rotation) : tr.restRot;
+            const float e = tr.t * tr.t * (3 - 2 * tr.t);  // eases in and out
+            tr.pos = glm::mix(tr.fromPos, toPos, e);
+            tr.rot = glm::slerp(tr.fromRot, toRot, e);
+        }
+        if (!moving && !looping) continue;  // at rest: leave the transform alone
+        glm::vec3 pos = tr.pos;
+        glm::quat rot = tr.rot;
+        if (looping) {
+            tr.clock += dt;
+            for (std::size_t i = 0; i < motions_.size(); ++i) {
+                const AnimMotion& m = motions_[i];
+                const float w = tr.loopWeight[i];
+                if (m.cycle <= 0 || w <= 0 || targetOf(m) != o) continue;
+                const float phase = static_cast<float>(2 * 3.14159265358979 * tr.clock / m.cycle);
+                pos += m.position * (w * std::abs(std::sin(phase)));
+                rot = rot * fromEuler(m.rotation * (w * std::sin(phase)));
+            }
+        }
+        o->setLocalPosition(pos);
+        o->setLocalRotation(rot);
+    }
+}
+
+// ---- the system ------------------------------------------------------------------------------------
+
+AnimSystem::~AnimSystem() {
+    for (Animator* a : animators_) a->system_ = nullptr;
+}
+
+void AnimSystem::add(Animator& a) {
+    if (a.system_) return;
+    a.system_ = this;
+    animators_.push_back(&a);
+}
+
+void AnimSystem::remove(Animator& a) {
+    if (a.system_ != this) return;
+    a.system_ = nullptr;
+    std::erase(animators_, &a);
+}
+
+void AnimSystem::lateFrame() {
+    const double dt = world_.clock().deltaTime();
+    const std::vector<Animator*> now = animators_;  // a motion may not change the list, but be safe
+    for (Animator* a : now)
+        if (a->system_ == this && a->isActiveAndEnabled()) a->advance(dt);
 }
 
 bool Animator::getBool(const std::string& name) const {

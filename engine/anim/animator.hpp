@@ -1,16 +1,60 @@
 #pragma once
-// An animation controller's named boolean flags ("open", "wave"), which scripts set to pick a clip.
-// Only the flags live here; the render backend plays the clips they select.
+// An animation controller's named boolean flags ("open", "wave"), which scripts set to pick a clip,
+// and the simple motions those flags play on the object or its children: a door that swings open, a
+// camera that pulls back, a walker's bobbing walk. Motions run on scaled game time, so they stand
+// still while the game is paused.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/meta.hpp"
+#include "engine/core/world.hpp"
 
 namespace kb {
 
+// One motion of an animator (scene data: an element of "motions").
+//
+// A pose motion moves its target from its rest pose (where the scene put it) to `position` and
+// `rotation` (local, degrees; either may be left out to keep the rest value) over `seconds` while its
+// flag is true, and back when it is false. When several pose motions of one target have their flags
+// true, the one whose flag was set true last wins: "open" then "close" ends closed, whatever is left
+// true. A motion with neither position nor rotation is the rest pose itself (a "close" that only
+// undoes "open").
+//
+// A looping motion (`cycle` above 0, seconds per cycle) adds a swing to the target while its flag is
+// true, fading in and out over `seconds`: `position` is the peak lift, reached twice a cycle (a
+// step's bob), `rotation` the peak sway either way, once a cycle.
+struct AnimMotion {
+    std::string flag;
+    ObjectRef target;  // "." (the animator's object) when not given
+    bool hasPosition = false, hasRotation = false;
+    glm::vec3 position{0};
+    glm::vec3 rotation{0};  // degrees, applied z, then x, then y
+    float seconds = 0.5f;
+    float cycle = 0;
+};
+
+template <>
+struct FieldTraits<AnimMotion, void> {
+    static constexpr bool plain = false;
+    static bool fromJson(const json& j, AnimMotion& out, BindContext& ctx);
+    static json toJson(const AnimMotion& m);
+    static Target target(const AnimMotion& m, std::optional<std::size_t>) {
+        Target t;
+        t.plain = toJson(m);
+        return t;
+    }
+};
+
+class AnimSystem;
+
 class Animator : public Component {
 public:
+    Animator() = default;
+    ~Animator() override;
     static void describe(Describer<Animator>& d);
 
     // Every flag starts false. Setting a flag the controller does not list creates it.
@@ -20,9 +64,50 @@ public:
 
     nlohmann::json state() const override;  // {"flags": {"open": true, ...}}
 
+    const std::vector<AnimMotion>& motions() const { return motions_; }
+    void setMotions(std::vector<AnimMotion> m);
+    // Moves the motions' targets on by dt scaled seconds (the animation system calls this each frame).
+    void advance(double dt);
+
+    void onEnable() override;
+    void onDisable() override;
+
 private:
+    friend class AnimSystem;
+    // One target's progress: its rest pose, the pose it is moving from and to, and its loops' weights.
+    struct Track {
+        ObjectRef target;
+        glm::vec3 restPos{0}, fromPos{0}, pos{0};
+        glm::quat restRot{1, 0, 0, 0}, fromRot{1, 0, 0, 0}, rot{1, 0, 0, 0};
+        int goal = -1;  // the winning pose motion, -1 for the rest pose
+        float t = 1;    // 0 to 1 from `from` to the goal
+        float seconds = 0;
+        double clock = 0;  // seconds the loops have run
+        std::vector<float> loopWeight;  // per motion, 0 to 1
+    };
+    Track* trackOf(Object* target);
+    AnimSystem* system_ = nullptr;
+
     std::vector<std::string> flagNames_;  // the flags the scene's controller knows
     std::map<std::string, bool> values_;  // flags set since, known or not
+    std::map<std::string, std::uint64_t> setAt_;  // when each flag was last set true
+    std::uint64_t writes_ = 0;
+    std::vector<AnimMotion> motions_;
+    std::vector<Track> tracks_;
+};
+
+// Plays every enabled animator's motions once a frame on scaled game time.
+class AnimSystem : public System {
+public:
+    explicit AnimSystem(World& world) : world_(world) {}
+    ~AnimSystem() override;
+    void lateFrame() override;
+    void add(Animator& a);
+    void remove(Animator& a);
+
+private:
+    World& world_;
+    std::vector<Animator*> animators_;
 };
 
 // Registers Animator under its scene name; safe to call more than once.
