@@ -47,6 +47,9 @@ LANE_OFFSET = 2.5                        # centre line to the lane centre when d
 DOOR_Z = 4.0                             # the front door, along the bus
 TRIGGER_CENTER = (1.75, 1.35, DOOR_Z)     # the boarding trigger, a child of the bus
 TRIGGER_SIZE = (1.5, 2.1, 1.8)
+BODY_CLEARANCE = 0.4                     # road to the underside of the bus's collider
+WHEELS = ((-1.1, 4.2), (1.1, 4.2), (-1.1, -4.2), (1.1, -4.2))  # (x, z) of the hubs; the front ones steer
+WHEEL_RADIUS = 0.5
 
 # ---- walkers ------------------------------------------------------------------------------------
 
@@ -306,7 +309,9 @@ def prefabs():
     p["Walker"] = {
         "name": "Walker", "tag": "Men0",
         "components": [
-            {"type": "Animator", "flags": ["walk"]},
+            {"type": "Animator", "flags": ["walk"], "motions": [
+                {"flag": "walk", "target": "./Body", "cycle": 0.8, "seconds": 0.2,
+                 "position": [0, 0.05, 0], "rotation": [0, 0, 4]}]},
             {"type": "RigidBody", "kind": "kinematic", "mass": 70, "useGravity": False},
             {"type": "CapsuleCollider", "radius": WALKER_RADIUS, "height": WALKER_HEIGHT,
              "center": [0, WALKER_HEIGHT / 2, 0]},
@@ -356,20 +361,26 @@ def bus_prefab():
     cams = [{"name": f"Angle{i}", "active": False, "position": list(f), "rotation": look(f, t),
              "components": [{"type": "Camera", "depth": 2}]} for i, (f, t) in enumerate(angles)]
     stop_cam = (7.0, 3.5, 12.0)
+    back_cam = (11.0, 5.5, 19.0)
     door = (BUS_HALF_W + 0.01, 1.45, DOOR_Z)
+    door_open = (BUS_HALF_W + 0.12, 1.45, DOOR_Z + 1.1)  # slid out and back along the side
     return {
         "name": "Bus", "tag": "Player",
         "components": [
             {"type": "RigidBody", "kind": "dynamic", "mass": 12000, "drag": 0, "useGravity": True},
-            {"type": "BoxCollider", "size": list(BUS_SIZE), "center": [0, BUS_SIZE[1] / 2, 0]},
+            # Clear of the road by the suspension's travel: the wheels carry the bus.
+            {"type": "BoxCollider", "size": [BUS_SIZE[0], BUS_SIZE[1] - BODY_CLEARANCE, BUS_SIZE[2]],
+             "center": [0, (BUS_SIZE[1] + BODY_CLEARANCE) / 2, 0]},
         ],
         "children": [
             visual("Body", "box", "BusBody", (0, 1.75, 0), (2.5, 2.9, 12.0)),
             visual("Windows", "box", "BusTrim", (0, 2.3, 0.2), (2.52, 0.9, 10.8)),
-            *[visual(f"Wheel{i}", "cylinder", "Tyre", (x, 0.5, z), (1.0, 0.3, 1.0), [0, 0, 90])
-              for i, (x, z) in enumerate(((-1.1, 4.2), (1.1, 4.2), (-1.1, -4.2), (1.1, -4.2)))],
+            *[visual(f"Wheel{i}", "cylinder", "Tyre", (x, WHEEL_RADIUS, z), (2 * WHEEL_RADIUS, 0.3, 2 * WHEEL_RADIUS),
+                     [0, 0, 90]) for i, (x, z) in enumerate(WHEELS)],
             {"name": "Door", "position": list(door), "components": [
-                mesh("box", "Door"), {"type": "Animator", "flags": ["open", "close"]},
+                mesh("box", "Door"), {"type": "Animator", "flags": ["open", "close"], "motions": [
+                    {"flag": "open", "position": list(door_open), "seconds": 0.8},
+                    {"flag": "close", "seconds": 0.8}]},
                 {"type": "AudioSource", "clip": "Door", "volume": 1}], "scale": [0.05, 2.5, 1.2]},
             # Walkers that reach this volume by the front door take a seat.
             {"name": "BoardingTrigger", "position": list(TRIGGER_CENTER), "components": [
@@ -383,7 +394,11 @@ def bus_prefab():
             # The stop camera, looking at the door; "back" swings it away at the end of a pick-up.
             {"name": "PlayerCam", "active": False, "position": list(stop_cam),
              "rotation": look(stop_cam, (BUS_HALF_W, 1.4, DOOR_Z)),
-             "components": [{"type": "Camera", "depth": 3}, {"type": "Animator", "flags": ["back"]}]},
+             "components": [{"type": "Camera", "depth": 3}, {"type": "Animator", "flags": ["back"], "motions": [
+                 {"flag": "back", "position": list(back_cam), "rotation": look(back_cam, (0, 1.4, DOOR_Z)),
+                  "seconds": 4}]}]},
+            {"name": "EngineHum", "position": [0, 1.0, 5.0],
+             "components": [{"type": "AudioSource", "clip": "Engine", "volume": 0.5}]},
             {"name": "CameraAngles", "children": cams},
         ]}
 
@@ -581,6 +596,43 @@ def slider(name, ax, ay, lo, hi, value):
     return {"name": name, "components": [at_point(ax, ay, 420, 40), {"type": "Slider", "min": lo, "max": hi, "value": value}]}
 
 
+def controls():
+    """The driving controls along the bottom of the screen: steering bottom left, pedals bottom right.
+    VehicleInput shows the group of the player's control scheme (buttons, tilt, steering wheel or
+    joystick) and drives the bus from it and from the keyboard."""
+    c = "Canvas/Controls"
+
+    def pad(name, x, text):
+        return {"name": name, "components": [at_point(x, 0.5, 150, 150), {"type": "Image", "color": [1, 1, 1, 0.35]},
+                                             {"type": "Label", "text": text}, {"type": "Button"}]}
+
+    def group(name, kids, active=True):
+        g = {"name": name, "components": [rect(FULL)], "children": kids}
+        if not active:
+            g["active"] = False
+        return g
+
+    stick = {"name": "Stick", "components": [at_point(0.5, 0.5, 70, 70), {"type": "Image", "color": [1, 1, 1, 0.6]}]}
+    return {"name": "Controls", "components": [
+        rect((0, 0, 1, 0), (0, 0, 0, 200)),
+        {"type": "VehicleInput", "vehicle": "Player",
+         "steerLeft": f"{c}/Steering/SteerLeft", "steerRight": f"{c}/Steering/SteerRight",
+         "brake": f"{c}/Pedals/Brake", "accelerate": f"{c}/Pedals/Accelerate",
+         "buttonsGroup": f"{c}/Steering", "pedalsGroup": f"{c}/Pedals", "tiltGroup": f"{c}/Tilt",
+         "wheelGroup": f"{c}/Wheel", "joystickGroup": f"{c}/Joystick",
+         "steeringWheel": f"{c}/Wheel/SteeringWheel", "stick": f"{c}/Joystick/Base/Stick"}],
+        "children": [
+            group("Steering", [pad("SteerLeft", 0.08, "<"), pad("SteerRight", 0.22, ">")]),
+            group("Pedals", [pad("Brake", 0.78, "Brake"), pad("Accelerate", 0.92, "Go")]),
+            group("Tilt", [label("Hint", 0.15, 0.5, "Tilt to steer", 300)], active=False),
+            group("Wheel", [{"name": "SteeringWheel", "components": [
+                at_point(0.15, 0.5, 180, 180), {"type": "Image", "color": [0.2, 0.2, 0.2, 0.6]},
+                {"type": "Label", "text": "( + )"}]}], active=False),
+            group("Joystick", [{"name": "Base", "components": [
+                at_point(0.15, 0.5, 180, 180), {"type": "Image", "color": [1, 1, 1, 0.25]}], "children": [stick]}],
+                  active=False)]}
+
+
 def canvas():
     gm = "GameManager"
     g = "Gameplay003"
@@ -590,13 +642,10 @@ def canvas():
         label("LevelNo", 0.53, 0.95, "1", 80, 50),
         {"name": "Pic", "components": [at_point(0.5, 0.86, 620, 56), {"type": "Image", "color": [0, 0, 0, 0.5]},
                                        {"type": "Label", "text": "Follow the green arrows to the bus stop"}]},
-        {"name": "Controls", "components": [rect((0, 0, 1, 0), (0, 0, 0, 200))], "children": [
-            {"name": n, "components": [at_point(x, 0.5, 150, 150), {"type": "Image", "color": [1, 1, 1, 0.35]},
-                                       {"type": "Label", "text": t}]}
-            for n, x, t in (("SteerLeft", 0.08, "<"), ("SteerRight", 0.22, ">"),
-                            ("Brake", 0.78, "Brake"), ("Accelerate", 0.92, "Go"))]},
-        # Starting the engine clears the button away; the bus can be driven either way.
-        button("EngineStart", 0.5, 0.12, "Start engine", calls(("Canvas/EngineStart", "Activator", "Hide")),
+        controls(),
+        # The bus does not drive until its engine is started; the button then clears away.
+        button("EngineStart", 0.5, 0.12, "Start engine",
+               calls(("Player", "VehicleController", "StartEngine"), ("Canvas/EngineStart", "Activator", "Hide")),
                extra=[{"type": "Activator"}]),
         button("Skipbtn", 0.92, 0.93, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False),
         button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80, h=80),
@@ -710,7 +759,10 @@ def scene():
     l7a, l7b = (-30.0, 6.0, 28.0), (24.0, 3.0, 48.0)
     bus = {"prefab": "Bus", "name": "Player", **place_keys(starts[0]),
            "components": [{"type": "VehicleController", "steeringSensitivity": 1.0, "engineTorque": 2000,
-                           "controllable": True}, player003]}
+                           "controllable": True, "engineRunning": False, "brakeForce": 90000, "topSpeed": 60,
+                           "maxSteerAngle": 35, "wheelRadius": WHEEL_RADIUS, "suspensionRestLength": 0.3,
+                           "wheels": [f"./Wheel{i}" for i in range(len(WHEELS))], "engineSound": "./EngineHum"},
+                          player003]}
     objects = [
         {"name": "GameManager", "components": [gameplay, {"type": "AudioSource", "clip": "Click", "volume": 1}]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "kind": "directional", "intensity": 1.0}]},

@@ -25,7 +25,9 @@
 #include "game/missions/rotate.hpp"
 #include "game/state/keys.hpp"
 #include "game/state/level_selection.hpp"
+#include "engine/platform/input.hpp"
 #include "packages/paths/path_follower.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
 
 namespace kb::game {
 namespace {
@@ -181,6 +183,49 @@ TEST_F(CityScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
 }
 
 class CityLevel : public CityScene, public testing::WithParamInterface<int> {};
+
+// The city's bus on its wheels: it stands still until the engine-start button is pressed, then the
+// accelerator takes it along its heading and the steering turns it, its wheels rolling and steering
+// where the player sees them.
+TEST_F(CityScene, TheBusDrivesOnceTheEngineIsStartedAndItsWheelsShowIt) {
+    loadCity(0);
+    gameplay_->Skip();
+    Object* bus = gameplay_->Player.get();
+    auto* vc = bus->getComponent<VehicleController>();
+    ASSERT_NE(vc, nullptr);
+    Object* start = gameplay_->EngineStart.get();
+    ASSERT_TRUE(start->activeInHierarchy());
+    Object* wheel = bus->findChild("Wheel0");  // front left
+    const glm::quat wheelRest = wheel->localRotation();
+    const glm::vec3 from = bus->position();
+
+    Input::setKey(Key::Up, true);
+    frames(120);
+    EXPECT_LT(glm::distance(bus->position(), from), 0.05f) << "drove before the engine was started";
+    EXPECT_EQ(vc->wheelsOnGround(), 4);
+
+    ASSERT_TRUE(start->getComponent<Button>()->press());
+    frames(1);
+    EXPECT_TRUE(vc->engineRunning);
+    EXPECT_FALSE(start->activeSelf());
+    frames(240);
+    Input::setKey(Key::Up, false);
+    const glm::vec3 moved = bus->position() - from;
+    EXPECT_GT(glm::dot(moved, bus->forward()), 10) << "4 s of full throttle";
+    EXPECT_GT(vc->speedKmh(), 15);
+    EXPECT_LT(glm::dot(wheel->localRotation(), wheelRest), 0.999f) << "the wheel did not roll";
+
+    Input::setKey(Key::Right, true);
+    frames(30);
+    // The tyre's axis is its axle; it rolls across it, and forward is the way with +Z.
+    const glm::vec3 axle = wheel->localRotation() * glm::vec3(0, 1, 0);
+    glm::vec3 rolls = glm::normalize(glm::cross(axle, glm::vec3(0, 1, 0)));
+    if (rolls.z < 0) rolls = -rolls;
+    Input::setKey(Key::Right, false);
+    EXPECT_GT(rolls.x, 0.3f) << "the front wheel points right";
+    EXPECT_NEAR(axle.y, 0, 0.05f) << "the wheel stays upright";
+    Input::reset();
+}
 
 TEST_P(CityLevel, EveryWalkerBoardsAndTheDropOffCompletesTheLevel) {
     const int level = GetParam();
