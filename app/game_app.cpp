@@ -6,7 +6,9 @@
 #include "engine/platform/device.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/sdl_window.hpp"
+#include "engine/render/gl_draw2d.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/store/player_prefs.hpp"
 #include "engine/time/random.hpp"
@@ -25,6 +27,7 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
 GameApp::~GameApp() {
     // The renderer's GL objects go before the context.
     world_.reset();
+    draw2d_.reset();
     window_.reset();
     Prefs::use(nullptr);
 }
@@ -51,6 +54,12 @@ bool GameApp::start() {
     if (window_) {
         renderer_ = &world_->system<RenderSystem>();
         renderer_->setAssetsDir(assetsDir_);
+        draw2d_ = std::make_unique<GlDraw2D>(assetsDir_);
+        renderer_->setUiPass([this](glm::ivec2 size) {
+            draw2d_->begin(size);
+            if (UiSystem* ui = world_->findSystem<UiSystem>()) ui->draw(*draw2d_);
+            draw2d_->end();
+        });
     }
 
     loader_ = std::make_shared<SceneLoader>(assetsDir_);

@@ -12,6 +12,7 @@ namespace kb {
 class SceneLoader;
 class Window;
 class RenderSystem;
+class GlDraw2D;
 }
 
 namespace kb::app {
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<World> world_;
     std::shared_ptr<SceneLoader> loader_;
     std::unique_ptr<Window> window_;
+    std::unique_ptr<GlDraw2D> draw2d_;
     RenderSystem* renderer_ = nullptr;
     long framesRun_ = 0;
     double lastFrame_ = -1;

@@ -214,6 +214,22 @@ RenderSystem::Atmosphere RenderSystem::atmosphere(float cameraFar, int quality, 
     return a;
 }
 
+glm::mat4 RenderSystem::viewProjection(const Camera& cam, glm::ivec2 size, float farPlane) {
+    const Object* co = cam.object();
+    const glm::mat4 camWorld = glm::translate(glm::mat4(1), co->position()) * glm::mat4_cast(co->rotation());
+    // The game's space has +Z forward; OpenGL's view looks down -Z.
+    const glm::mat4 view = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(camWorld);
+    const float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
+    return glm::perspective(glm::radians(cam.fov()), aspect, cam.nearPlane(), farPlane) * view;
+}
+
+std::optional<glm::vec2> RenderSystem::worldToScreen(const Camera& cam, glm::ivec2 size, glm::vec3 p) {
+    const glm::vec4 c = viewProjection(cam, size, cam.farPlane()) * glm::vec4(p, 1);
+    if (c.w <= 0) return std::nullopt;
+    const glm::vec2 ndc = glm::vec2(c) / c.w;
+    return glm::vec2((ndc.x * 0.5f + 0.5f) * static_cast<float>(size.x), (0.5f - ndc.y * 0.5f) * static_cast<float>(size.y));
+}
+
 RenderSystem::RenderSystem(World& world) : world_(world) {}
 
 RenderSystem::~RenderSystem() {
@@ -389,14 +405,8 @@ void RenderSystem::draw(glm::ivec2 size) {
     }
 
     const Atmosphere atm = atmosphere(cam->farPlane(), world_.qualityLevel(), raining, weather ? weather->rate() : 0);
-    const Object* co = cam->object();
-    const glm::vec3 camPos = co->position();
-    const glm::mat4 camWorld = glm::translate(glm::mat4(1), camPos) * glm::mat4_cast(co->rotation());
-    // The game's space has +Z forward; OpenGL's view looks down -Z.
-    const glm::mat4 view = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(camWorld);
-    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
-    const glm::mat4 proj = glm::perspective(glm::radians(cam->fov()), aspect, cam->nearPlane(), atm.farPlane);
-    const glm::mat4 viewProj = proj * view;
+    const glm::vec3 camPos = cam->object()->position();
+    const glm::mat4 viewProj = viewProjection(*cam, size, atm.farPlane);
     glm::vec4 planes[6];
     frustumPlanes(viewProj, planes);
 

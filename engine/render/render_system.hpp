@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +59,11 @@ public:
         int particles;  // for an emitter's rate
     };
     static Atmosphere atmosphere(float cameraFar, int quality, bool raining, float emitterRate);
+
+    // The camera's view-projection for a window of `size` pixels and a draw distance.
+    static glm::mat4 viewProjection(const Camera& camera, glm::ivec2 size, float farPlane);
+    // Where a world point lands in the window (pixels, origin top left); nullopt behind the camera.
+    static std::optional<glm::vec2> worldToScreen(const Camera& camera, glm::ivec2 size, glm::vec3 point);
 
 private:
     struct GpuMesh;

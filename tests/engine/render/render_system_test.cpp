@@ -1,0 +1,245 @@
+// The renderer on a real OpenGL context (SDL's offscreen driver, Mesa's software renderer): what is
+// in view shows in its material's colour, what is out of view is culled, material and texture changes
+// show at once, fog and weather follow the graphics quality, and one mesh with one material is one
+// draw call.
+#include "engine/render/render_system.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/platform/input.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/platform/sdl_window.hpp"
+#include "engine/render/components.hpp"
+#include "engine/render/material.hpp"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace kb {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr glm::ivec2 kSize{320, 180};
+
+class RenderSystemTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        window_ = new Window;
+        if (!window_->open("render test", kSize.x, kSize.y, openError_)) {
+            delete window_;
+            window_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no OpenGL context from SDL's offscreen driver: " << openError_;
+        registerRenderTypes();
+        world = std::make_unique<World>();
+        world->clock().setFixedFrameStep(1.0 / 60);
+        Object* camObj = world->createObject("Camera");
+        camObj->setPosition({0, 1, -10});
+        camera = world->addComponent<Camera>(camObj);
+        camera->setClearColor({0, 0, 0.5f, 1});
+        Object* sun = world->createObject("Sun");
+        sun->setEulerAngles({90, 0, 0});  // straight down: lit tops, dark sides
+        world->addComponent<Light>(sun);
+        white = &world->addAsset<Texture>("White");
+        paint = &world->addAsset<Material>("Paint");
+        paint->setMainTexture(white);
+        paint->setColor({1, 0, 0, 1});
+        renderer = &world->system<RenderSystem>();
+        renderer->setAssetsDir(assets);
+    }
+
+    void TearDown() override {
+        world.reset();  // the renderer's GL objects go while the context is current
+        if (!assets.empty()) fs::remove_all(assets);
+    }
+
+    Object* box(glm::vec3 at, Material* m, glm::vec3 scale = glm::vec3(2)) {
+        Object* o = world->createObject("Box");
+        o->setPosition(at);
+        o->setLocalScale(scale);
+        auto* r = world->addComponent<MeshRenderer>(o);
+        r->setMesh("box");
+        r->setMaterial(m);
+        return o;
+    }
+
+    glm::vec4 pixel(glm::vec2 at) {
+        glm::ivec2 size;
+        px = renderer->capture(size);
+        EXPECT_EQ(size, kSize);
+        const auto i = (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(at.x)) * 4;
+        return glm::vec4(px[i], px[i + 1], px[i + 2], px[i + 3]) / 255.0f;
+    }
+    glm::vec4 centre() { return pixel(glm::vec2(kSize) / 2.0f); }
+
+    static Window* window_;
+    static std::string openError_;
+    std::unique_ptr<World> world;
+    Camera* camera = nullptr;
+    Texture* white = nullptr;
+    Material* paint = nullptr;
+    RenderSystem* renderer = nullptr;
+    std::vector<std::uint8_t> px;
+    fs::path assets = fs::temp_directory_path() / ("kb_render_" + std::to_string(::getpid()));
+};
+Window* RenderSystemTest::window_ = nullptr;
+std::string RenderSystemTest::openError_;
+
+TEST_F(RenderSystemTest, WhatIsInViewShowsInItsColourAndWhatIsBehindIsCulled) {
+    Object* b = box({0, 1, 0}, paint);
+    // Facing the camera: lit by ambient only (the sun shines straight down), still clearly red.
+    const glm::vec4 front = centre();
+    EXPECT_GT(front.r, 0.3f);
+    EXPECT_LT(front.g, 0.05f);
+    EXPECT_EQ(renderer->stats().drawn, 1);
+    // It lands where worldToScreen says it does.
+    const auto at = RenderSystem::worldToScreen(*camera, kSize, b->position());
+    ASSERT_TRUE(at);
+    EXPECT_NEAR(at->x, kSize.x / 2.0f, 0.5f);
+    EXPECT_NEAR(at->y, kSize.y / 2.0f, 0.5f);
+
+    b->setPosition({0, 1, -20});  // behind the camera
+    EXPECT_FALSE(RenderSystem::worldToScreen(*camera, kSize, b->position()));
+    const glm::vec4 sky = centre();
+    EXPECT_EQ(renderer->stats().objects, 1);
+    EXPECT_EQ(renderer->stats().drawn, 0);
+    EXPECT_NEAR(sky.b, 0.5f, 0.01f);
+    EXPECT_NEAR(sky.r, 0.0f, 0.01f);
+
+    b->setActive(false);
+    centre();
+    EXPECT_EQ(renderer->stats().objects, 0);
+}
+
+TEST_F(RenderSystemTest, MaterialAndTextureChangesShowOnTheNextDraw) {
+    box({0, 1, 0}, paint);
+    Texture& green = world->addAsset<Texture>("Green");
+    green.setColor({0, 1, 0, 1});
+    EXPECT_GT(centre().r, 0.3f);
+    // A livery is a swap of the main texture; a colour texture tints.
+    paint->setColor({1, 1, 1, 1});
+    paint->setMainTexture(&green);
+    glm::vec4 c = centre();
+    EXPECT_GT(c.g, 0.3f);
+    EXPECT_LT(c.r, 0.05f);
+    green.setColor({0, 0, 1, 1});
+    c = centre();
+    EXPECT_GT(c.b, 0.3f);
+    EXPECT_LT(c.g, 0.05f);
+    // An emission map adds light on top of the sun and sky.
+    const float unlit = c.b;
+    paint->setTexture("_EmissionMap", &green);
+    EXPECT_GT(centre().b, unlit + 0.2f);
+}
+
+TEST_F(RenderSystemTest, TexturesLoadFromImageFilesAndMissingOnesAreReported) {
+    fs::create_directories(assets / "textures");
+    const std::uint8_t greenPx[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    ASSERT_TRUE(stbi_write_png((assets / "textures/green.png").c_str(), 2, 2, 4, greenPx, 8));
+    Texture& file = world->addAsset<Texture>("FromFile");
+    file.setFile("textures/green.png");
+    paint->setColor({1, 1, 1, 1});
+    paint->setMainTexture(&file);
+    box({0, 1, 0}, paint);
+    glm::vec4 c = centre();
+    EXPECT_GT(c.g, 0.3f);
+    EXPECT_LT(c.r, 0.05f);
+    EXPECT_EQ(file.width(), 2);
+
+    Log::clear();
+    Texture& gone = world->addAsset<Texture>("Gone");
+    gone.setFile("textures/gone.png");
+    paint->setMainTexture(&gone);
+    c = centre();
+    EXPECT_GT(c.r, 0.2f);  // drawn in magenta, so a missing file stands out
+    EXPECT_GT(c.b, 0.2f);
+    bool reported = false;
+    for (const auto& l : Log::lines()) reported = reported || l.text.find("textures/gone.png") != std::string::npos;
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(RenderSystemTest, OneMeshWithOneMaterialIsOneDrawCall) {
+    Material& other = world->addAsset<Material>("Other");
+    other.setColor({0, 1, 0, 1});
+    for (int i = 0; i < 40; ++i) box({static_cast<float>(i % 8) - 4, static_cast<float>(i / 8) - 1, 20}, paint, glm::vec3(0.5f));
+    centre();
+    EXPECT_EQ(renderer->stats().drawn, 40);
+    EXPECT_EQ(renderer->stats().batches, 1);
+    box({0, 1, 0}, &other);
+    Object* s = box({2, 1, 0}, paint);
+    s->getComponent<MeshRenderer>()->setMesh("sphere");
+    EXPECT_GT(centre().g, 0.3f);
+    EXPECT_EQ(renderer->stats().batches, 3);
+}
+
+TEST_F(RenderSystemTest, FogFadesDistantObjectsIntoTheSky) {
+    camera->setClipPlanes(0.3f, 1000);
+    Object* b = box({0, 1, 0}, paint);
+    const glm::vec4 near = centre();
+    b->setPosition({0, 1, 380});
+    b->setLocalScale(glm::vec3(80));
+    const glm::vec4 far = centre();
+    // Towards the clear colour (0, 0, 0.5).
+    EXPECT_LT(far.r, near.r - 0.2f);
+    EXPECT_GT(far.b, near.b + 0.2f);
+}
+
+TEST_F(RenderSystemTest, WeatherDrawsWhileItsObjectIsActiveAndQualityThinsIt) {
+    Object* rain = world->createObject("Rain");
+    auto* e = world->addComponent<ParticleEmitter>(rain);
+    e->setRate(1000);
+    world->setQualityLevel(2);
+    centre();
+    const int high = renderer->stats().particles;
+    EXPECT_GT(high, 0);
+    world->setQualityLevel(0);
+    centre();
+    EXPECT_GT(renderer->stats().particles, 0);
+    EXPECT_LT(renderer->stats().particles, high);
+    e->setKind(WeatherKind::Snow);
+    centre();
+    EXPECT_GT(renderer->stats().particles, 0);
+    rain->setActive(false);
+    centre();
+    EXPECT_EQ(renderer->stats().particles, 0);
+}
+
+TEST(AtmosphereTest, LowerQualityDrawsLessFarAndRainClosesTheView) {
+    struct Case {
+        int quality;
+        bool rain;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quality) + (c.rain ? " rain" : " dry"));
+        const auto a = RenderSystem::atmosphere(800, c.quality, c.rain, 1500);
+        EXPECT_LE(a.fogEnd, a.farPlane);  // nothing pops out of the distance
+        EXPECT_LT(a.fogStart, a.fogEnd);
+        if (c.quality > 0) {
+            const auto lower = RenderSystem::atmosphere(800, c.quality - 1, c.rain, 1500);
+            EXPECT_LT(lower.farPlane, a.farPlane);
+            EXPECT_LT(lower.particles, a.particles);
+        }
+        if (c.rain) {
+            EXPECT_LT(a.fogEnd, RenderSystem::atmosphere(800, c.quality, false, 1500).fogEnd);
+        }
+    }
+    EXPECT_EQ(RenderSystem::atmosphere(800, 2, true, 0).particles, 0);
+}
+
+}  // namespace
+}  // namespace kb
