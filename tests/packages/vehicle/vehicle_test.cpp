@@ -116,6 +116,28 @@ TEST(BusDriving, WithoutTheEngineStartedThePedalDoesNothingUntilStartEngine) {
     EXPECT_GT(r.vc->speedKmh(), 5);
 }
 
+// The engine hum starts with the engine, loops, and rises in pitch with the speed.
+TEST(BusDriving, TheEngineHumStartsWithTheEngineAndRisesWithTheSpeed) {
+    Road r;
+    r.w.addAsset<AudioClip>("Engine").setDuration(1);
+    Object* hum = r.w.createObject("EngineHum", r.bus);
+    auto* source = r.w.addComponent<AudioSource>(hum);
+    source->setClip(r.w.asset<AudioClip>("Engine"));
+    r.vc->engineSound = Ref<AudioSource>(source);
+    r.vc->engineRunning = false;
+    r.seconds(0.5);
+    EXPECT_FALSE(source->isPlaying());
+    r.vc->StartEngine();
+    r.seconds(0.5);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->loop());
+    const float idle = source->pitch();
+    r.speedUpTo(40);
+    EXPECT_GT(source->pitch(), idle + 0.3f);
+    r.vc->StopEngine();
+    EXPECT_FALSE(source->isPlaying());
+}
+
 struct AccelerateCase {
     const char* name;
     bool pedalButton;  // the on-screen accelerator instead of the Up key
