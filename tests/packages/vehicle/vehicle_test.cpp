@@ -354,6 +354,56 @@ TEST(ControlSchemes, TiltSteersOnlyInTheTiltScheme) {
     VehicleInput::setScheme(0);
 }
 
+// The pointer turns the steering wheel round its centre and pushes the joystick's knob about its base,
+// both on the reference canvas (a 1280 x 720 window here).
+TEST(ControlSchemes, ThePointerTurnsTheWheelAndPushesTheStick) {
+    Road r;
+    Input::setScreenSize({1280, 720});
+    Object* ui = r.controls->object();
+    auto place = [&](const char* name, Object* parent, glm::vec4 rect) {
+        Object* o = r.w.createObject(name, parent);
+        auto* u = r.w.addComponent<UiRect>(o);
+        u->setAnchors({0, 0, 0, 0});
+        u->setOffsets(rect);
+        return u;
+    };
+    r.controls->steeringWheel = Ref<UiRect>(place("SteeringWheel", ui, {100, 100, 300, 300}));
+    UiRect* base = place("Base", ui, {900, 100, 1100, 300});
+    r.controls->stick = Ref<UiRect>(place("Stick", base->object(), {-35, -35, 35, 35}));
+    // Canvas points to window pixels (origin top left).
+    auto pointer = [&](glm::vec2 canvas, bool down) {
+        Input::beginFrame();
+        Input::setPointer({canvas.x, kReferenceHeight - canvas.y}, down);
+        r.w.frame(0);
+    };
+
+    VehicleInput::setScheme(2);
+    pointer({300, 200}, true);  // grab the rim right of the centre (200, 200)
+    pointer({200, 100}, true);  // a quarter turn clockwise: half of the 180 degrees to full lock
+    EXPECT_NEAR(r.controls->wheelAngle(), 90, 0.5f);
+    EXPECT_NEAR(r.controls->last().steer, 0.5f, 0.01f);
+    pointer({100, 200}, true);  // and on, past full lock
+    pointer({200, 300}, true);
+    EXPECT_NEAR(r.controls->last().steer, 1, 1e-4f);
+    pointer({200, 300}, false);  // let go: it turns back by itself
+    for (int i = 0; i < 40; ++i) pointer({200, 300}, false);
+    EXPECT_NEAR(r.controls->last().steer, 0, 1e-4f);
+
+    VehicleInput::setScheme(3);
+    pointer({1000, 200}, true);  // the centre of the base
+    pointer({1050, 280}, true);
+    EXPECT_NEAR(r.controls->last().steer, 0.5f, 0.01f);
+    EXPECT_NEAR(r.controls->last().throttle, 0.8f, 0.01f);
+    EXPECT_EQ(r.controls->last().brake, 0);
+    EXPECT_EQ(r.controls->stick->offsets(), glm::vec4(15, 45, 85, 115));  // the knob follows
+    pointer({1000, 120}, true);
+    EXPECT_NEAR(r.controls->last().brake, 0.8f, 0.01f);
+    pointer({1000, 120}, false);
+    EXPECT_EQ(r.controls->last().brake, 0);
+    EXPECT_EQ(r.controls->stick->offsets(), glm::vec4(-35, -35, 35, 35));
+    VehicleInput::setScheme(0);
+}
+
 // The follow camera: behind and above the bus, catching up smoothly, jumping after a move by code.
 TEST(FollowCamera, FollowsSmoothlyAndJumpsAfterThePlacing) {
     Road r;
