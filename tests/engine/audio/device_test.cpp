@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "engine/audio/audio.hpp"
+#include "engine/audio/mixer.hpp"
+#include "engine/audio/synth.hpp"
+#include "engine/platform/log.hpp"
+
+namespace kb {
+namespace {
+
+// SDL picks its audio driver from the environment when its audio starts.
+class DriverEnv {
+public:
+    explicit DriverEnv(const char* driver) {
+        if (const char* old = getenv("SDL_AUDIODRIVER")) old_ = old, had_ = true;
+        setenv("SDL_AUDIODRIVER", driver, 1);
+    }
+    ~DriverEnv() { had_ ? setenv("SDL_AUDIODRIVER", old_.c_str(), 1) : unsetenv("SDL_AUDIODRIVER"); }
+
+private:
+    std::string old_;
+    bool had_ = false;
+};
+
+std::vector<LogLine> errorsSince(std::size_t cursor) {
+    std::vector<LogLine> out;
+    for (LogLine& l : Log::takeSince(cursor))
+        if (l.level == LogLevel::Error) out.push_back(std::move(l));
+    return out;
+}
+
+TEST(AudioDevice, WithoutADeviceTheGameGoesOnSilentAfterOneError) {
+    Log::setEcho(false);
+    registerAudioTypes();
+    World w;
+    w.clock().setFixedFrameStep(1.0 / 60);
+    AudioClip& door = w.addAsset<AudioClip>("door");
+    door.setSynth("door");
+    door.setDuration(synthSeconds("door"));
+    auto* source = w.addComponent<AudioSource>(w.createObject("Bus"));
+    source->setClip(&door);
+    AudioSystem& audio = w.system<AudioSystem>();
+
+    DriverEnv env("no-such-driver");
+    const std::size_t cursor = Log::total();
+    EXPECT_FALSE(audio.openAudioDevice());
+    EXPECT_EQ(errorsSince(cursor).size(), 1u);
+    EXPECT_FALSE(audio.audioDeviceOpen());
+    EXPECT_EQ(audio.mixer(), nullptr);
+    source->play();
+    for (int i = 0; i < 10; ++i) w.frame(1.0 / 60);
+    EXPECT_TRUE(source->isPlaying());  // the state runs on as in a headless run
+    audio.closeAudioDevice();           // closing what never opened is harmless
+}
+
+TEST(AudioDevice, PlaysThroughTheDeviceWhileTheGameRunsAndCloses) {
+    Log::setEcho(false);
+    registerAudioTypes();
+    World w;
+    w.clock().setFixedFrameStep(1.0 / 60);
+    AudioClip& hum = w.addAsset<AudioClip>("hum");
+    hum.setSynth("engine");
+    AudioSystem& audio = w.system<AudioSystem>();
+
+    DriverEnv env("dummy");  // SDL's silent driver: a real device thread that reads the mixer
+    const std::size_t cursor = Log::total();
+    ASSERT_TRUE(audio.openAudioDevice()) << (errorsSince(cursor).empty() ? "" : errorsSince(cursor)[0].text);
+    EXPECT_TRUE(audio.openAudioDevice());  // already open
+    ASSERT_NE(audio.mixer(), nullptr);
+    EXPECT_EQ(audio.mixer()->channels(), 2);
+    ASSERT_NE(hum.pcm(), nullptr);  // made when the device opened
+
+    auto* source = w.addComponent<AudioSource>(w.createObject("Bus"));
+    source->setClip(&hum);
+    source->setLoop(true);
+    source->play();
+    for (int i = 0; i < 30; ++i) {
+        source->setPitch(1 + i / 30.0f);
+        if (i % 10 == 0) source->playOneShot(&hum);
+        w.frame(1.0 / 60);
+    }
+    audio.closeAudioDevice();
+    EXPECT_FALSE(audio.audioDeviceOpen());
+    EXPECT_EQ(audio.mixer(), nullptr);
+    w.frame(1.0 / 60);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(errorsSince(cursor).empty());
+}
+
+}  // namespace
+}  // namespace kb
