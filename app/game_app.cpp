@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/audio/audio.hpp"
 #include "engine/platform/clock.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/log.hpp"
@@ -68,6 +69,9 @@ bool GameApp::start() {
     ok = loader_->loadAssets(*world_, errors) && ok;
     for (const auto& e : errors) Log::error(e);
     if (!ok) return false;
+    // Sound only with a window: headless runs keep the audio state and play nothing. The device
+    // makes the game's sounds as it opens, so no clip is made mid-game.
+    if (window_) world_->system<AudioSystem>().openAudioDevice();
     installSceneLoader(*world_, loader_);
     return world_->loadSceneNow(0);
 }
