@@ -165,8 +165,8 @@ private:
         rig->vehicle = std::make_unique<BusVehicle>(tuning, &chassis, rig->rays.get());
         rig->vehicle->setCoordinateSystem(0, 1, 2);  // +X right (the door side), +Y up, +Z forward
         const float g = glm::length(physics_.gravity());
-        const float rest = std::max(c.suspensionRestLength, 0.01f);
-        const float stiffness = std::max(c.suspensionStiffness, 0.1f);
+        const float rest = std::max(c.suspensionRestLength.value, 0.01f);
+        const float stiffness = std::max(c.suspensionStiffness.value, 0.1f);
         // The springs carry the bus a little compressed; the hubs given are where the wheels sit then,
         // so a bus placed at a mark on flat ground stands at that height and does not bob.
         const float sag = std::min(g / (static_cast<float>(hubs.size()) * stiffness), 0.9f * rest);
@@ -174,12 +174,12 @@ private:
             const glm::vec3 connection = h + glm::vec3(0, rest - sag, 0);
             const bool front = h.z > 0;
             btWheelInfo& w = rig->vehicle->addWheel(toBt(connection), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                    rest, c.wheelRadius, tuning, front);
+                                                    rest, c.wheelRadius.value, tuning, front);
             w.m_suspensionStiffness = stiffness;
-            w.m_wheelsDampingCompression = c.suspensionDamping;
-            w.m_wheelsDampingRelaxation = c.suspensionDamping;
-            w.m_frictionSlip = c.frictionSlip;
-            w.m_rollInfluence = c.rollInfluence;
+            w.m_wheelsDampingCompression = c.suspensionDamping.value;
+            w.m_wheelsDampingRelaxation = c.suspensionDamping.value;
+            w.m_frictionSlip = c.frictionSlip.value;
+            w.m_rollInfluence = c.rollInfluence.value;
             w.m_maxSuspensionTravelCm = rest * 100;
             rig->steered.push_back(front);
             rig->driven.push_back(!front);
@@ -235,17 +235,17 @@ private:
         const float top = (c.reverse_ ? c.reverseSpeed : c.topSpeed) / 3.6f;
         const float along = c.reverse_ ? -speed : speed;
         const float taper = std::clamp((top - along) / (0.03f * top + 0.1f), 0.0f, 1.0f);
-        const float radius = std::max(c.wheelRadius, 0.05f);
-        const float push = r.drivenCount > 0 ? c.engineTorque * c.driveRatio / (r.drivenCount * radius) : 0;
+        const float radius = std::max(c.wheelRadius.value, 0.05f);
+        const float push = r.drivenCount > 0 ? c.engineTorque * c.driveRatio.value / (r.drivenCount * radius) : 0;
         const float wheelForce = push * drive * taper * (c.reverse_ ? -1.0f : 1.0f);
 
         // Bullet takes a brake as an impulse per step. Standing with no pedal down, the brakes hold
         // the bus; rolling, the tyres' resistance slows it a little.
-        float brakeNewtons = c.brakeForce * pedal / n;
+        float brakeNewtons = c.brakeForce.value * pedal / n;
         if (drive <= 0 && pedal <= 0)
-            brakeNewtons = std::abs(speed) < kStandstill ? c.brakeForce / n : kRollingResistance * mass * g / n;
+            brakeNewtons = std::abs(speed) < kStandstill ? c.brakeForce.value / n : kRollingResistance * mass * g / n;
 
-        const float maxSteer = glm::radians(std::clamp(c.maxSteerAngle, 0.0f, 80.0f));
+        const float maxSteer = glm::radians(std::clamp(c.maxSteerAngle.value, 0.0f, 80.0f));
         const float target = std::clamp(in.steer * c.steeringSensitivity, -1.0f, 1.0f) * maxSteer;
         const float rate = maxSteer / kSteerSeconds * dt;
         c.steer_ += std::clamp(target - c.steer_, -rate, rate);

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/meta.hpp"
+#include "engine/physics/fields.hpp"
 
 namespace kb {
 
@@ -29,24 +30,24 @@ public:
     ~VehicleController() override;
     static void describe(Describer<VehicleController>& d);
 
-    // ---- settings (scene fields) ----
+    // ---- settings (scene fields; the tuning ones refuse values out of range when the scene loads) ----
     float steeringSensitivity = 1;  // multiplies the steering input before it is limited to full lock
     float engineTorque = 2000;      // newton metres of the engine, times driveRatio at the driven wheels
     bool controllable = true;       // false while a script has taken the bus out of the player's hands
     bool engineRunning = false;     // until started the bus does not drive; the brakes hold it
-    float brakeForce = 90000;       // newtons at the road, all wheels together, at a full brake pedal
+    NonNegativeFloat brakeForce{90000};  // newtons at the road, all wheels together, at a full brake pedal
     float topSpeed = 60;            // km/h; the engine gives no more push beyond it
     float reverseSpeed = 15;        // km/h, top speed in reverse
-    float maxSteerAngle = 35;       // degrees of the front wheels at full lock
-    float driveRatio = 5;           // gearbox and axle together
-    float wheelRadius = 0.5f;
-    float suspensionRestLength = 0.3f;
+    NonNegativeFloat maxSteerAngle{35};  // degrees of the front wheels at full lock
+    PositiveFloat driveRatio{5};     // gearbox and axle together
+    PositiveFloat wheelRadius{0.5f};
+    PositiveFloat suspensionRestLength{0.3f};
     // Per kilogram of the bus (Bullet scales by the chassis mass): the springs' stiffness in N/m/kg
     // and the dampers' rate in N·s/m/kg.
-    float suspensionStiffness = 50;
-    float suspensionDamping = 5;
-    float frictionSlip = 1.5f;     // tyre grip, as a friction coefficient
-    float rollInfluence = 0.05f;   // how much of the tyres' side force rolls the body (0 none, 1 all)
+    PositiveFloat suspensionStiffness{50};
+    NonNegativeFloat suspensionDamping{5};
+    NonNegativeFloat frictionSlip{1.5f};  // tyre grip, as a friction coefficient
+    NonNegativeFloat rollInfluence{0.05f};  // how much of the tyres' side force rolls the body (0 none, 1 all)
     // The wheels: child objects whose positions are the hubs with the bus at rest on flat ground, and
     // which are turned and steered to show what the wheels do. Without them, wheelPositions give the
     // hubs in the bus's own frame. Wheels ahead of the bus's centre (z > 0) steer, the others drive.

@@ -404,6 +404,42 @@ TEST(ControlSchemes, ThePointerTurnsTheWheelAndPushesTheStick) {
     VehicleInput::setScheme(0);
 }
 
+// Scene data: the bus's tuning refuses values that would break its physics, where they are written.
+TEST(BusSceneFields, AcceptOrExplain) {
+    class Collect : public BindContext {
+    public:
+        std::vector<std::string> errors;
+        Object* resolveObject(const std::string&) override { return nullptr; }
+        Asset* resolveAsset(const std::string&, const std::string&) override { return nullptr; }
+        void error(const std::string& reason) override { errors.push_back(reason); }
+    };
+    Road r;
+    struct Case {
+        const char* field;
+        const char* json;
+        const char* error;  // null: accepted
+    };
+    const Case cases[] = {
+        {"wheelRadius", "0.45", nullptr},
+        {"wheelRadius", "0", "expected a number above 0"},
+        {"suspensionStiffness", "-5", "expected a number above 0"},
+        {"brakeForce", "-1", "expected a number not below 0"},
+        {"maxSteerAngle", "\"wide\"", "expected a number not below 0"},
+        {"wheelPositions", "[[1, 0.5, 4]]", nullptr},
+        {"wheels", "[\"./Nowhere\"]", "no object \"./Nowhere\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.json);
+        Collect ctx;
+        const bool ok = r.vc->type()->field(c.field)->set(r.vc, nlohmann::json::parse(c.json), ctx);
+        EXPECT_EQ(ok, c.error == nullptr);
+        if (c.error) {
+            ASSERT_EQ(ctx.errors.size(), 1u);
+            EXPECT_EQ(ctx.errors[0], c.error);
+        }
+    }
+}
+
 // The follow camera: behind and above the bus, catching up smoothly, jumping after a move by code.
 TEST(FollowCamera, FollowsSmoothlyAndJumpsAfterThePlacing) {
     Road r;
