@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/world.hpp"
-#include "engine/render/material.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace kb {
@@ -46,23 +45,6 @@ bool FieldTraits<TextAlign>::fromJson(const json& j, TextAlign& out, BindContext
 
 json FieldTraits<TextAlign>::toJson(TextAlign a) {
     return kAlignNames[static_cast<int>(a)];
-}
-
-bool FieldTraits<UiTexture>::fromJson(const json& j, UiTexture& out, BindContext& ctx) {
-    if (j.is_null()) {
-        out.asset = nullptr;
-        return true;
-    }
-    if (!j.is_string()) {
-        ctx.error("expected the name of a texture");
-        return false;
-    }
-    out.asset = ctx.resolveAsset(Texture::kKind, j.get<std::string>());
-    if (!out.asset) {
-        ctx.error("no texture \"" + j.get<std::string>() + "\"");
-        return false;
-    }
-    return true;
 }
 
 // ---- UiRect -----------------------------------------------------------------------------------------
@@ -117,10 +99,6 @@ void Image::describe(Describer<Image>& d) {
     d.field("blocksTouches", &Image::blocksTouches_);
 }
 
-const Texture* Image::texture() const {
-    // Only textures resolve under the texture kind, so the cast needs no type check.
-    return static_cast<const Texture*>(texture_.asset);
-}
 nlohmann::json Image::state() const {
     return {{"color", vecToJson(&color_.x, 4)}};
 }

@@ -7,11 +7,10 @@
 
 #include "engine/core/meta.hpp"
 #include "engine/render/draw2d.hpp"
+#include "engine/render/material.hpp"
 #include "engine/ui/binding.hpp"
 
 namespace kb {
-
-class Texture;
 
 // Label alignment in scene files: "left", "center" or "right".
 template <>
@@ -23,24 +22,6 @@ struct FieldTraits<TextAlign> {
         Target t;
         t.plain = toJson(a);
         return t;
-    }
-};
-
-// An image's texture, by asset name. The UI keeps it as a plain asset so it needs nothing of the
-// renderer but the header; the scene load checks the name.
-struct UiTexture {
-    Asset* asset = nullptr;
-};
-template <>
-struct FieldTraits<UiTexture> {
-    static constexpr bool plain = false;
-    static bool fromJson(const json& j, UiTexture& out, BindContext& ctx);
-    static json toJson(const UiTexture& t) { return t.asset ? json(t.asset->name()) : json(nullptr); }
-    static Target target(const UiTexture& t, std::optional<std::size_t>) {
-        Target out;
-        out.asset = t.asset;
-        if (!t.asset) out.plain = json(nullptr);
-        return out;
     }
 };
 
@@ -105,15 +86,15 @@ public:
     const glm::vec4& color() const { return color_; }
     void setColor(const glm::vec4& c) { color_ = c; }
     // Null for a plain coloured rectangle.
-    const Texture* texture() const;
-    void setTexture(Asset* t) { texture_.asset = t; }
+    Texture* texture() const { return texture_; }
+    void setTexture(Texture* t) { texture_ = t; }
     bool blocksTouches() const { return blocksTouches_; }
     void setBlocksTouches(bool on) { blocksTouches_ = on; }
     nlohmann::json state() const override;
 
 private:
     glm::vec4 color_{1};
-    UiTexture texture_;
+    Texture* texture_ = nullptr;
     bool blocksTouches_ = true;
 };
 
