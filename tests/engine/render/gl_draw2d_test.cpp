@@ -12,16 +12,7 @@
 
 #include "engine/platform/log.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// Mesa's software driver keeps a few allocations per context for the life of the process; they are
-// the driver's, not ours, so the leak checker looks away while a context lives.
-#define KB_LEAK_CHECK_OFF() __lsan_disable()
-#define KB_LEAK_CHECK_ON() __lsan_enable()
-#else
-#define KB_LEAK_CHECK_OFF() ((void)0)
-#define KB_LEAK_CHECK_ON() ((void)0)
-#endif
+#include "tests/support/driver_leaks.hpp"
 
 namespace kb {
 namespace {

@@ -15,6 +15,7 @@
 #include "engine/platform/sdl_window.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/material.hpp"
+#include "tests/support/driver_leaks.hpp"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -30,6 +31,7 @@ constexpr glm::ivec2 kSize{320, 180};
 class RenderSystemTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        KB_LEAK_CHECK_OFF();
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         window_ = new Window;
         if (!window_->open("render test", kSize.x, kSize.y, openError_)) {
@@ -40,6 +42,7 @@ protected:
     static void TearDownTestSuite() {
         delete window_;
         window_ = nullptr;
+        KB_LEAK_CHECK_ON();
     }
 
     void SetUp() override {
