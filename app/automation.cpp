@@ -7,6 +7,7 @@
 
 #include "engine/core/meta.hpp"
 #include "engine/platform/clock.hpp"
+#include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/render_system.hpp"
@@ -380,6 +381,27 @@ bool Automation::execute(const std::vector<std::string>& t, std::string& error) 
         if (!d) return false;
         o->setPosition(d->position());
         o->setRotation(d->rotation());
+        return true;
+    }
+    if (cmd == "key") {
+        if (!need(3, "key NAME down|up")) return false;
+        static const std::pair<const char*, Key> names[] = {
+            {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},         {"down", Key::Down},
+            {"w", Key::W},         {"a", Key::A},         {"s", Key::S},           {"d", Key::D},
+            {"space", Key::Space}, {"enter", Key::Enter}, {"escape", Key::Escape}, {"backspace", Key::Backspace},
+            {"p", Key::P},         {"r", Key::R}};
+        const Key* key = nullptr;
+        for (const auto& [n, k] : names)
+            if (t[1] == n) key = &k;
+        if (!key) {
+            error = "unknown key \"" + t[1] + "\"";
+            return false;
+        }
+        if (t[2] != "down" && t[2] != "up") {
+            error = "key needs down or up, not \"" + t[2] + "\"";
+            return false;
+        }
+        Input::setKey(*key, t[2] == "down");
         return true;
     }
     if (cmd == "background" || cmd == "foreground") {

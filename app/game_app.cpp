@@ -5,6 +5,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/platform/clock.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/sdl_window.hpp"
 #include "engine/render/gl_draw2d.hpp"
@@ -102,6 +103,8 @@ void GameApp::frame() {
         lastFrame_ = now;
     }
     world_->frame(real);
+    // Without a window nothing polls events, so the frame's pressed / released flags end here.
+    if (!window_) Input::beginFrame();
     if (fixedStep())
         LocalClock::advance(std::chrono::microseconds(GameClock::toMicros(world_->clock().frameSeconds())));
     ++framesRun_;
