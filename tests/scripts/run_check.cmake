@@ -12,8 +12,16 @@ foreach(l ${arg_lines})
 endforeach()
 get_filename_component(dir "${SCRIPT}" DIRECTORY)
 get_filename_component(name "${SCRIPT}" NAME_WE)
+# OFFSCREEN runs the same script in a window on SDL's offscreen driver: the printed state must be
+# the same as headless. The software GL driver keeps allocations to the end, so leak checking is off.
+set(mode --headless)
+if(OFFSCREEN)
+  set(mode "")
+  set(ENV{SDL_VIDEODRIVER} offscreen)
+  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+endif()
 execute_process(
-  COMMAND "${KERBSIDE}" --headless --data-dir "${WORK}/data" ${extra} --script "${SCRIPT}"
+  COMMAND "${KERBSIDE}" ${mode} --data-dir "${WORK}/data" ${extra} --script "${SCRIPT}"
   WORKING_DIRECTORY "${SOURCE}"
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 600)
 file(WRITE "${WORK}/actual.txt" "${out}")
