@@ -1,0 +1,121 @@
+// What the player sees, on SDL's offscreen driver: the bus in its livery at the level's start, another
+// livery giving another colour, and the level-complete panel once the level is done. The checks look
+// at broad regions and colour families, not exact pixels, so looks can change without breaking them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app/automation.hpp"
+#include "app/game_app.hpp"
+#include "engine/platform/log.hpp"
+#include "tests/support/driver_leaks.hpp"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace kb::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    // Share of the pixels in the region (fractions of the picture) that pass `test`.
+    template <class Test>
+    double share(float x0, float y0, float x1, float y1, Test test) const {
+        int hits = 0, all = 0;
+        for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+            for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
+                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+                hits += test(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f) ? 1 : 0;
+                ++all;
+            }
+        return all ? static_cast<double>(hits) / all : 0;
+    }
+};
+
+bool reddish(float r, float g, float b) { return r > g + 0.3f && r > b + 0.3f; }
+bool greenish(float r, float g, float b) { return g > r + 0.15f && g > b + 0.1f; }
+bool buttonBlue(float r, float g, float b) { return b > 0.6f && b > r + 0.4f && g > r + 0.1f; }
+
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        KB_LEAK_CHECK_OFF();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        dir_ = fs::temp_directory_path() / ("kerbside-screens-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        Options o;
+        o.headless = false;
+        o.dataDir = (dir_ / "data").string();
+        o.frameStepGiven = true;  // frames of 1/60 s, as a scripted run has
+        app_ = std::make_unique<GameApp>(o);
+        std::string why;
+        if (!app_->openWindow(why)) GTEST_SKIP() << "no offscreen window here: " << why;
+        ASSERT_TRUE(app_->start());
+    }
+    void TearDown() override {
+        app_.reset();
+        fs::remove_all(dir_);
+        KB_LEAK_CHECK_ON();
+    }
+    void run(const std::string& script) {
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        Automation a(*app_, out, err);
+        ASSERT_EQ(a.run(in, "screens"), 0) << err.str();
+    }
+    Picture shot(const std::string& name) {
+        const fs::path file = dir_ / (name + ".png");
+        run("screenshot " + file.string() + "\n");
+        Picture p;
+        int n = 0;
+        unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &n, 3);
+        EXPECT_NE(data, nullptr) << file;
+        if (data) {
+            p.rgb.assign(data, data + static_cast<std::size_t>(p.w) * p.h * 3);
+            stbi_image_free(data);
+        }
+        return p;
+    }
+    // From the splash to city level 1 with its intro skipped.
+    void toLevelStart() {
+        run("seconds 5.1\npress Canvas/Panel/Play\nframes 3\npress Canvas/Skipbtn\nframes 30\n");
+    }
+
+    fs::path dir_;
+    std::unique_ptr<GameApp> app_;
+};
+
+// The follow camera looks at the bus from behind: its livery fills the lower middle of the view.
+constexpr float kBus[] = {0.4f, 0.45f, 0.6f, 0.95f};
+
+TEST_F(Screens, TheBusIsOnScreenInItsLiveryAndTheCompletePanelComesAfterTheLevel) {
+    toLevelStart();
+    Picture start = shot("start");
+    EXPECT_GT(start.share(kBus[0], kBus[1], kBus[2], kBus[3], reddish), 0.5) << "the red bus of livery 0";
+    // The Next button of the level-complete panel is not there yet.
+    EXPECT_LT(start.share(0.62f, 0.61f, 0.78f, 0.69f, buttonBlue), 0.1);
+
+    run("move tag:Player @Player003.Parking[0]\nseconds 33\nmove tag:Player @Player003.Parking[1]\nseconds 26\n");
+    Picture done = shot("done");
+    EXPECT_GT(done.share(0.62f, 0.61f, 0.78f, 0.69f, buttonBlue), 0.6) << "the Next button on the panel";
+}
+
+TEST_F(Screens, AnotherLiveryGivesTheBusAnotherColour) {
+    app_->prefs().setInt("counter", 3);  // the green livery, as the main menu would store it
+    toLevelStart();
+    Picture start = shot("green");
+    EXPECT_GT(start.share(kBus[0], kBus[1], kBus[2], kBus[3], greenish), 0.5);
+    EXPECT_LT(start.share(kBus[0], kBus[1], kBus[2], kBus[3], reddish), 0.05);
+}
+
+}  // namespace
+}  // namespace kb::app
