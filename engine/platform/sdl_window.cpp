@@ -1,5 +1,7 @@
 #include "engine/platform/sdl_window.hpp"
 
+#include <string_view>
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -108,7 +110,20 @@ glm::ivec2 Window::size() const {
 }
 
 void Window::swap() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    // The offscreen driver has no display to pace the frames: without waiting, the software
+    // renderer queues frame after frame (memory grows by tens of MB a second) and frame times
+    // measure nothing.
+    static const bool offscreen = [] {
+        const char* d = SDL_GetCurrentVideoDriver();
+        return d && std::string_view(d) == "offscreen";
+    }();
+    if (offscreen) {
+        using Finish = void (*)();
+        static auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+        if (finish) finish();
+    }
 }
 
 void Window::setPaused(bool p, Events& out) {

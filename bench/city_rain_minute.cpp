@@ -1,0 +1,69 @@
+// A scripted minute of rainy city level 3 in a 1280x720 window on SDL's offscreen driver: the median
+// and 99th-percentile frame times (update and drawing) and the process's peak memory.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "app/automation.hpp"
+#include "app/game_app.hpp"
+#include "engine/platform/input.hpp"
+#include "engine/platform/log.hpp"
+
+namespace {
+
+using namespace kb;
+
+void BM_CityRainMinute(benchmark::State& state) {
+    Log::setEcho(false);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const auto dir = std::filesystem::temp_directory_path() / "kerbside-bench-rain";
+    for (auto _ : state) {
+        std::filesystem::remove_all(dir);
+        app::Options o;
+        o.dataDir = dir.string();
+        o.frameStepGiven = true;
+        app::GameApp game(o);
+        std::string why;
+        if (!game.openWindow(why) || !game.start()) {
+            state.SkipWithError(("no offscreen window: " + why).c_str());
+            return;
+        }
+        // Level number 2 rains. Drive off up the street for the minute.
+        std::istringstream script(
+            "seconds 5.1\nset @Level_Selection.LevelNO 2\nload GamePlay\npress Canvas/Skipbtn\n"
+            "press Canvas/EngineStart\nkey up down\n");
+        std::ostringstream out, err;
+        app::Automation automation(game, out, err);
+        if (automation.run(script, "bench") != 0) {
+            state.SkipWithError(err.str().c_str());
+            return;
+        }
+        std::vector<double> ms;
+        ms.reserve(3600);
+        for (int i = 0; i < 3600; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            game.frame();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        Input::setKey(Key::Up, false);
+        std::sort(ms.begin(), ms.end());
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        state.counters["peak_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CityRainMinute)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
