@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/platform/log.hpp"
+#include "engine/render/gl_util.hpp"
 #include "engine/render/material.hpp"
 
 // Private copies of the stb code this file uses, so it shares no symbols with other users of stb.
@@ -62,38 +63,11 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* src) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::error(std::string("ui: shader does not compile: ") + log);
-    }
-    return s;
-}
-
 GLuint uploadRgba(const std::uint8_t* px, int w, int h) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return t;
+    return gl::uploadRgba(px, w, h, GL_LINEAR, GL_CLAMP_TO_EDGE);
 }
 
-GLuint solid(const glm::vec4& c) {
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
-    const std::uint8_t px[4] = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
-    return uploadRgba(px, 1, 1);
-}
+GLuint solid(const glm::vec4& c) { return gl::solidTexture(c, GL_LINEAR, GL_CLAMP_TO_EDGE); }
 
 // Next code point of UTF-8 text at i (advanced past it); U+FFFD for a malformed sequence.
 std::uint32_t nextCodePoint(const std::string& s, std::size_t& i) {
@@ -167,13 +141,7 @@ bool GlDraw2D::fontLoaded() const {
 }
 
 void GlDraw2D::setupGl() {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader), fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program_ = gl::linkProgram(kVertexShader, kFragmentShader, "ui");
     screenLoc_ = glGetUniformLocation(program_, "uScreen");
     textLoc_ = glGetUniformLocation(program_, "uText");
     glUseProgram(program_);

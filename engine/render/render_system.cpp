@@ -10,6 +10,7 @@
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/render/components.hpp"
+#include "engine/render/gl_util.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 
@@ -121,53 +122,11 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum kind, const char* src) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        Log::error(std::string("render: shader does not compile: ") + buf);
-    }
-    return s;
-}
-
-unsigned program(const char* vs, const char* fs) {
-    GLuint p = glCreateProgram();
-    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        Log::error(std::string("render: shader does not link: ") + buf);
-    }
-    return p;
-}
+unsigned program(const char* vs, const char* fs) { return gl::linkProgram(vs, fs, "render"); }
 
 GLint loc(unsigned prog, const char* name) { return glGetUniformLocation(prog, name); }
 
-unsigned solidTexture(const glm::vec4& c) {
-    const std::uint8_t px[4] = {static_cast<std::uint8_t>(std::clamp(c.r, 0.f, 1.f) * 255 + 0.5f),
-                                static_cast<std::uint8_t>(std::clamp(c.g, 0.f, 1.f) * 255 + 0.5f),
-                                static_cast<std::uint8_t>(std::clamp(c.b, 0.f, 1.f) * 255 + 0.5f),
-                                static_cast<std::uint8_t>(std::clamp(c.a, 0.f, 1.f) * 255 + 0.5f)};
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return t;
-}
+unsigned solidTexture(const glm::vec4& c) { return gl::solidTexture(c, GL_NEAREST, GL_REPEAT); }
 
 // Frustum planes (x, y, z, d) from a view-projection matrix; a point p is inside when dot >= 0.
 void frustumPlanes(const glm::mat4& m, glm::vec4 out[6]) {
