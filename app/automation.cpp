@@ -167,26 +167,26 @@ bool Automation::execute(const std::vector<std::string>& t, std::string& error) 
     };
 
     // Finds what a TARGET names. Objects and components resolve to their object.
-    auto resolveField = [&](const std::string& spec, FieldRef& ref) {
+    auto resolveField = [&](const std::string& targetText, FieldRef& ref) {
         // @Type.field or @Type.field[i]
-        std::size_t dot = spec.find('.');
+        std::size_t dot = targetText.find('.');
         if (dot == std::string::npos || dot < 2) {
-            error = "expected @Type.field, not \"" + spec + "\"";
+            error = "expected @Type.field, not \"" + targetText + "\"";
             return false;
         }
-        std::string type = spec.substr(1, dot - 1);
-        std::string field = spec.substr(dot + 1);
+        std::string type = targetText.substr(1, dot - 1);
+        std::string field = targetText.substr(dot + 1);
         std::size_t br = field.find('[');
         if (br != std::string::npos) {
             if (field.back() != ']') {
-                error = "bad index in \"" + spec + "\"";
+                error = "bad index in \"" + targetText + "\"";
                 return false;
             }
             std::string idx = field.substr(br + 1, field.size() - br - 2);
             std::size_t i = 0;
             auto r = std::from_chars(idx.data(), idx.data() + idx.size(), i);
             if (r.ec != std::errc() || r.ptr != idx.data() + idx.size()) {
-                error = "bad index in \"" + spec + "\"";
+                error = "bad index in \"" + targetText + "\"";
                 return false;
             }
             ref.index = i;
@@ -210,31 +210,31 @@ bool Automation::execute(const std::vector<std::string>& t, std::string& error) 
         ref.component = live.empty() ? nullptr : live.front();
         return true;
     };
-    auto resolve = [&](const std::string& spec, Target& out) {
-        if (spec.rfind("tag:", 0) == 0) {
-            out.object = w.findWithTag(spec.substr(4));
-            if (!out.object) error = "no active object tagged \"" + spec.substr(4) + "\"";
+    auto resolve = [&](const std::string& targetText, Target& out) {
+        if (targetText.rfind("tag:", 0) == 0) {
+            out.object = w.findWithTag(targetText.substr(4));
+            if (!out.object) error = "no active object tagged \"" + targetText.substr(4) + "\"";
             return out.object != nullptr;
         }
-        if (!spec.empty() && spec[0] == '@') {
+        if (!targetText.empty() && targetText[0] == '@') {
             FieldRef ref;
-            if (!resolveField(spec, ref)) return false;
+            if (!resolveField(targetText, ref)) return false;
             out = ref.field->target(ref.component, ref.index);
             if (!out.found()) {
-                error = "nothing at \"" + spec + "\"";
+                error = "nothing at \"" + targetText + "\"";
                 return false;
             }
             if (out.component) out.object = out.component->object();
             return true;
         }
-        out.object = w.find(spec);
-        if (!out.object) error = "no object \"" + spec + "\"";
+        out.object = w.find(targetText);
+        if (!out.object) error = "no object \"" + targetText + "\"";
         return out.object != nullptr;
     };
-    auto resolveObject = [&](const std::string& spec) -> Object* {
+    auto resolveObject = [&](const std::string& targetText) -> Object* {
         Target tg;
-        if (!resolve(spec, tg)) return nullptr;
-        if (!tg.object) error = "\"" + spec + "\" is not an object";
+        if (!resolve(targetText, tg)) return nullptr;
+        if (!tg.object) error = "\"" + targetText + "\" is not an object";
         return tg.object;
     };
     auto number = [&](const std::string& s, double& v) {

@@ -7,16 +7,16 @@
 namespace kb {
 
 std::optional<Pcm> loadWav(const std::filesystem::path& path, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(path.string().c_str(), &format, &data, &length)) {
         error = SDL_GetError();
         return std::nullopt;
     }
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    const int channels = format.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS,
                           static_cast<Uint8>(channels), kSampleRate) < 0) {
         error = SDL_GetError();
         SDL_FreeWAV(data);
