@@ -19,13 +19,6 @@
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_TGA
-#include <stb/stb_image.h>
 
 namespace kb {
 
@@ -232,13 +225,13 @@ unsigned GlDraw2D::textureFor(const Texture* t) {
         c.id = solid(t->color());
     } else {
         const std::filesystem::path path = assetsDir_ / t->file();
-        int w = 0, h = 0, n = 0;
-        stbi_uc* px = stbi_load(path.string().c_str(), &w, &h, &n, 4);
-        if (px) {
-            c.id = uploadRgba(px, w, h);
-            stbi_image_free(px);
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        std::string why;
+        if (gl::readImage(path, px, w, h, why)) {
+            c.id = uploadRgba(px.data(), w, h);
         } else {
-            Log::error("ui: " + path.generic_string() + ": cannot read the image (" + stbi_failure_reason() + ")");
+            Log::error("ui: " + path.generic_string() + ": cannot read the image (" + why + ")");
             c.id = solid(glm::vec4(1, 0, 1, 1));  // loud, so the missing image is seen
         }
     }

@@ -5,6 +5,15 @@
 
 #include "engine/platform/log.hpp"
 
+// The one copy of the image reader the renderer uses, private to this file.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#include <stb/stb_image.h>
+
 namespace kb::gl {
 
 namespace {
@@ -61,6 +70,19 @@ GLuint solidTexture(const glm::vec4& c, GLint filter, GLint wrap) {
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
     const std::uint8_t px[4] = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
     return uploadRgba(px, 1, 1, filter, wrap);
+}
+
+bool readImage(const std::filesystem::path& file, std::vector<std::uint8_t>& rgba, int& w, int& h,
+               std::string& why) {
+    int n = 0;
+    stbi_uc* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    if (!px) {
+        why = stbi_failure_reason();
+        return false;
+    }
+    rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(px);
+    return true;
 }
 
 }  // namespace kb::gl

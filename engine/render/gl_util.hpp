@@ -3,6 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <glm/glm.hpp>
 #include <string_view>
 
@@ -16,5 +19,9 @@ GLuint linkProgram(const char* vertexSource, const char* fragmentSource, std::st
 // material's texture offset scrolls.
 GLuint uploadRgba(const std::uint8_t* pixels, int w, int h, GLint filter, GLint wrap);
 GLuint solidTexture(const glm::vec4& colour, GLint filter, GLint wrap);
+
+// Reads a PNG, JPEG, BMP or TGA file as RGBA8 pixels; false with the reason when it cannot.
+bool readImage(const std::filesystem::path& file, std::vector<std::uint8_t>& rgba, int& w, int& h,
+               std::string& why);
 
 }  // namespace kb::gl

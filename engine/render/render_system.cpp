@@ -14,13 +14,6 @@
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_TGA
-#include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -280,20 +273,19 @@ unsigned RenderSystem::texture(const Texture* t) {
         id = solidTexture(t->color());
     } else {
         const std::filesystem::path path = assetsDir_ / t->file();
-        int w = 0, h = 0, n = 0;
-        stbi_uc* px = stbi_load(path.string().c_str(), &w, &h, &n, 4);
-        if (!px) {
-            Log::error("render: " + path.generic_string() + ": cannot read the image (" + stbi_failure_reason() +
-                       ")");
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        std::string why;
+        if (!gl::readImage(path, px, w, h, why)) {
+            Log::error("render: " + path.generic_string() + ": cannot read the image (" + why + ")");
             id = solidTexture(glm::vec4(1, 0, 1, 1));
         } else {
             glGenTextures(1, &id);
             glBindTexture(GL_TEXTURE_2D, id);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
             glGenerateMipmap(GL_TEXTURE_2D);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            stbi_image_free(px);
             const_cast<Texture*>(t)->setSize(w, h);
         }
     }
