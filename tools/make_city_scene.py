@@ -19,6 +19,7 @@ Door (inside it). Both points are computed from the bay and the trigger's offset
 script checks that the geometry holds before it writes anything.
 """
 
+import heapq
 import json
 import math
 import os
@@ -50,6 +51,7 @@ TRIGGER_SIZE = (1.5, 2.1, 1.8)
 BODY_CLEARANCE = 0.4                     # road to the underside of the bus's collider
 WHEELS = ((-1.1, 4.2), (1.1, 4.2), (-1.1, -4.2), (1.1, -4.2))  # (x, z) of the hubs; the front ones steer
 WHEEL_RADIUS = 0.5
+FRONT_AXLE = WHEELS[0][1]
 
 # ---- walkers ------------------------------------------------------------------------------------
 
@@ -277,6 +279,173 @@ def assets():
     return {"textures": textures, "materials": materials, "clips": clips}
 
 
+# ---- routes -------------------------------------------------------------------------------------
+# Each level paints arrows on the road from its start to the pick-up bay (ToPickUp) and from there to
+# the drop-off bay (ToDropOff): the shortest way along the streets that never turns back and never
+# runs into the roadworks while they stand. The arrows mark where the front of the bus goes, on a way
+# the bus can drive without its wheels touching a kerb: it keeps to its lane and turns on an arc that
+# the front axle can steer (the tightest is about 15 m at full lock), wide enough that the rear wheels,
+# which cut inside, clear the corner. Before a turn towards the kerb it swings out into the other lane,
+# as a bus driver does, and back into its own after.
+
+HEADINGS = {0.0: (0, 1), 90.0: (1, 0), 180.0: (0, -1), 270.0: (-1, 0)}  # yaw -> unit step in (x, z)
+BLOCK_STEP = LINES[1] - LINES[0]
+TURN_COST = 25.0          # metres a turn is worth: a straight way wins over one a little shorter
+TURN_RADIUS = 16.0        # of the front axle's arc
+SWING = 20.0              # metres over which the bus moves out of its lane and back
+ARROW_STEP = 10.0         # metres between arrows on a straight, and on a turn
+ARROW_STEP_TURN = 5.0
+ARROW_CLEAR = 8.0         # no arrow this close to either end of the way
+ARROW_SCALE = [2.0, 1.0, 3.0]
+BARRIER_X = -60.0         # where the roadworks close the two middle streets
+
+
+def roadworks_stand(level):
+    """The roadworks are hidden on level numbers 1 and 9."""
+    return level not in (1, 9)
+
+
+def flat(p):
+    return (p[0], p[2])
+
+
+def right_of(h):
+    return (h[1], -h[0])
+
+
+def along(p, h):
+    return p[0] * h[0] + p[1] * h[1]
+
+
+def step(p, h, d):
+    return (p[0] + d * h[0], p[1] + d * h[1])
+
+
+def blocked(a, b, level):
+    """Whether the way from a to b (x, z) along one street crosses the roadworks while they stand."""
+    if not roadworks_stand(level) or a[1] != b[1] or a[1] not in (-40.0, 40.0):
+        return False
+    return min(a[0], b[0]) < BARRIER_X < max(a[0], b[0])
+
+
+def next_crossing(p, h):
+    """The centre of the first crossing ahead of p heading h, or None at the city's edge."""
+    ahead = [l for l in LINES if (l - (p[1] if h[0] == 0 else p[0])) * (h[0] + h[1]) > 0]
+    if not ahead:
+        return None
+    l = min(ahead, key=lambda l: abs(l - (p[1] if h[0] == 0 else p[0])))
+    return (p[0], l) if h[0] == 0 else (l, p[1])
+
+
+def plan_turns(a_place, b_place, level):
+    """The crossings on the way from place a to place b, each as (centre, heading in, heading out)."""
+    ha, hb = HEADINGS[yaw_of(a_place)], HEADINGS[yaw_of(b_place)]
+    pa, pb = flat(centre_point(a_place)), flat(centre_point(b_place))
+    if a_place[:3] == b_place[:3] and along(pb, ha) > along(pa, ha) and not blocked(pa, pb, level):
+        return []
+    first, last = next_crossing(pa, ha), next_crossing(pb, (-hb[0], -hb[1]))
+    if first is None or last is None or blocked(pa, first, level) or blocked(last, pb, level):
+        raise GeometryError(f"level number {level}: no way from {a_place} to {b_place}")
+    queue, seen, n = [(0.0, 0, first, ha, [])], set(), 0
+    while queue:
+        cost, _, node, h, path = heapq.heappop(queue)
+        if (node, h) in seen:
+            continue
+        seen.add((node, h))
+        if node == last and h != (-hb[0], -hb[1]):
+            return path + [(node, h, hb)]
+        for h2 in (h, right_of(h), (-right_of(h)[0], -right_of(h)[1])):
+            nxt = step(node, h2, BLOCK_STEP)
+            if nxt[0] in LINES and nxt[1] in LINES and not blocked(node, nxt, level):
+                n += 1
+                extra = 0.0 if h2 == h else TURN_COST
+                heapq.heappush(queue, (cost + BLOCK_STEP + extra, n, nxt, h2, path + [(node, h, h2)]))
+    raise GeometryError(f"level number {level}: no way from {a_place} to {b_place}")
+
+
+def route_points(a_frame, b_frame, turns):
+    """The way of the front axle as (x, z, on a turn) points about a metre apart, from a's bus to b's."""
+    out = []
+
+    def line_to(p):
+        if not out:
+            out.append((p[0], p[1], False))
+            return
+        q = out[-1]
+        n = max(1, int(math.hypot(p[0] - q[0], p[1] - q[1])))
+        for i in range(1, n + 1):
+            out.append((q[0] + (p[0] - q[0]) * i / n, q[1] + (p[1] - q[1]) * i / n, False))
+
+    def lane(node, h, off, d):
+        """The point `d` along heading h from the crossing, `off` to the right of the centre line."""
+        r = right_of(h)
+        return step((node[0] + off * r[0], node[1] + off * r[1]), h, d)
+
+    # The front axle stands ahead of the bus's centre.
+    line_to(flat(a_frame.world((0, 0, FRONT_AXLE))))
+    for node, hin, hout in turns:
+        if hin == hout:
+            continue
+        tight = hout == right_of(hin)  # towards the kerb
+        off = -LANE_OFFSET if tight else LANE_OFFSET
+        rin, rout = right_of(hin), right_of(hout)
+        corner = (node[0] + off * (rin[0] + rout[0]), node[1] + off * (rin[1] + rout[1]))
+        enter, leave = step(corner, hin, -TURN_RADIUS), step(corner, hout, TURN_RADIUS)
+        if tight:
+            line_to(lane(node, hin, LANE_OFFSET, -TURN_RADIUS - SWING))
+        line_to(enter)
+        side = rin if tight else (-rin[0], -rin[1])
+        centre = step(enter, side, TURN_RADIUS)
+        a0 = math.atan2(enter[1] - centre[1], enter[0] - centre[0])
+        a1 = math.atan2(leave[1] - centre[1], leave[0] - centre[0])
+        sweep = (a1 - a0 + math.pi) % (2 * math.pi) - math.pi
+        n = max(2, int(abs(sweep) * TURN_RADIUS * 2))
+        for i in range(1, n + 1):
+            a = a0 + sweep * i / n
+            out.append((centre[0] + TURN_RADIUS * math.cos(a), centre[1] + TURN_RADIUS * math.sin(a), True))
+        if tight:
+            line_to(lane(node, hout, LANE_OFFSET, TURN_RADIUS + SWING))
+    line_to(flat(b_frame.world((0, 0, FRONT_AXLE))))
+    return out
+
+
+def route_arrows(a_frame, b_frame, turns, name, active):
+    """The painted arrows along the way, pointing the way the bus goes."""
+    pts = route_points(a_frame, b_frame, turns)
+    run = [0.0]
+    for p, q in zip(pts, pts[1:]):
+        run.append(run[-1] + math.hypot(q[0] - p[0], q[1] - p[1]))
+    arrows, last = [], None
+    for i in range(1, len(pts) - 1):
+        if run[i] < ARROW_CLEAR or run[-1] - run[i] < ARROW_CLEAR:
+            continue
+        gap = ARROW_STEP_TURN if pts[i][2] else ARROW_STEP
+        if last is not None and run[i] - last < gap:
+            continue
+        last = run[i]
+        d = (pts[i + 1][0] - pts[i - 1][0], pts[i + 1][1] - pts[i - 1][1])
+        yaw = math.degrees(math.atan2(d[0], d[1]))
+        arrows.append({"prefab": "RouteArrow", "name": f"Arrow{len(arrows)}", "position": [pts[i][0], 0, pts[i][1]],
+                       "rotation": [0, yaw, 0]})
+    o = {"name": name, "children": arrows}
+    if not active:
+        o["active"] = False
+    return o, pts
+
+
+def check_route(pts, level, what, solids):
+    """Every point of the way is on the road and clear of the buildings and the standing roadworks."""
+    for x, z, _ in pts:
+        on_road = any(abs(x - l) <= ROAD_HALF for l in LINES) or any(abs(z - l) <= ROAD_HALF for l in LINES)
+        if not on_road or max(abs(x), abs(z)) > OUTER:
+            raise GeometryError(f"level number {level}: the way {what} leaves the road at ({x:.1f}, {z:.1f})")
+        for name, c, s in solids:
+            if name.startswith("Barrier") and not roadworks_stand(level):
+                continue
+            if abs(x - c[0]) < s[0] / 2 + 1.5 and abs(z - c[2]) < s[2] / 2 + 1.5:
+                raise GeometryError(f"level number {level}: the way {what} runs into {name} at ({x:.1f}, {z:.1f})")
+
+
 # ---- prefabs ------------------------------------------------------------------------------------
 
 def mesh(mesh_name, material):
@@ -304,7 +473,8 @@ def prefabs():
         "name": "ParkingMarker",
         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.2, 2.0, 12.0], "center": [0, 1.1, 0]}],
         "children": [visual("Paint", "plane", "Parking", (0, 0.02, 0), (3.2, 1, 12.0))]}
-    p["RouteArrow"] = {"name": "RouteArrow", "components": [mesh("arrow", "Arrow")], "scale": [1.5, 1.5, 1.5]}
+    # Painted on the road along the way to the next stop.
+    p["RouteArrow"] = {"name": "RouteArrow", "components": [mesh("arrow", "Arrow")], "scale": ARROW_SCALE}
     # A passenger waiting at a stop: walks the stop's Approach and Door points once sent.
     p["Walker"] = {
         "name": "Walker", "tag": "Men0",
@@ -333,8 +503,6 @@ def prefabs():
         {"name": "DropOffBay"},
         {"name": "PickUp", "prefab": "ParkingMarker"},
         {"name": "DropOff", "prefab": "ParkingMarker", "active": False},
-        {"name": "ToPickUp", "prefab": "RouteArrow"},
-        {"name": "ToDropOff", "prefab": "RouteArrow", "active": False},
         {"name": "Approach"},
         {"name": "Door"},
         {"name": "Shelter", "prefab": "BusShelter"}]}
@@ -490,32 +658,32 @@ def block(name, centre, size, material):
             "override": {"": {"components": {"MeshRenderer": {"material": material}}}}}
 
 
-def level_root(k, start, pick, drop):
-    """Level root L<k> (stop k): its marks, markers, arrows, path points, shelter and walkers."""
-    lift = (0.0, 3.5, 0.0)
-    to_pick = add(start.world((0, 0, 14.0)), lift)
-    to_drop = add(pick.world((0, 0, 16.0)), lift)
+def level_root(k, start, pick, drop, places, solids):
+    """Level root L<k> (stop k): its marks, markers, route arrows, path points, shelter and walkers."""
+    s_place, p_place, d_place = places
+    to_pick, pick_way = route_arrows(start, pick, plan_turns(s_place, p_place, k - 1), "ToPickUp", True)
+    to_drop, drop_way = route_arrows(pick, drop, plan_turns(p_place, d_place, k - 1), "ToDropOff", False)
+    check_route(pick_way, k - 1, "to the pick-up", solids)
+    check_route(drop_way, k - 1, "to the drop-off", solids)
     over = {
         "Start": place_keys(start),
         "PickUpBay": place_keys(pick),
         "DropOffBay": place_keys(drop),
         "PickUp": dict(tag=f"Pik{k}", **place_keys(pick)),
         "DropOff": dict(tag=f"Drop{k}", **place_keys(drop)),
-        "ToPickUp": place_keys(to_pick, [0, start.yaw, 0]),
-        "ToDropOff": place_keys(to_drop, [0, pick.yaw, 0]),
         "Approach": place_keys(pick.world(APPROACH_LOCAL)),
         "Door": place_keys(pick.world(DOOR_LOCAL)),
         "Shelter": place_keys(pick.world(SHELTER_LOCAL), [0, pick.yaw, 0]),
     }
-    walkers = []
+    kids = [to_pick, to_drop]
     for i in range(WALKER_COUNTS[k - 1]):
         at = pick.world((QUEUE_X, WALK_FLOOR, QUEUE_FIRST_Z - QUEUE_STEP * i))
         # Each passenger takes the seat of its number.
-        walkers.append({"prefab": "Walker", "name": f"Walker{i + 1}", "tag": f"Men{i}",
+        kids.append({"prefab": "Walker", "name": f"Walker{i + 1}", "tag": f"Men{i}",
                         "position": list(at), "rotation": [0, pick.yaw - 90, 0],
                         "override": {"Body": {"components": {
                             "MeshRenderer": {"material": PERSON_MATERIALS[(k + i) % 4]}}}}})
-    root = {"prefab": "CityLevel", "name": f"L{k}", "override": over, "children": walkers}
+    root = {"prefab": "CityLevel", "name": f"L{k}", "override": over, "children": kids}
     if k == 2:
         root["children"] += intro_buses()
     return root
@@ -714,7 +882,7 @@ def scene():
         if overlaps(prints[0], prints[1]) or overlaps(prints[1], prints[2]) or overlaps(prints[0], prints[2]):
             raise GeometryError(f"stop {k + 1}: start, pick-up and drop-off overlap")
 
-    levels = {"name": "Levels", "children": [level_root(k + 1, starts[k], picks[k], drops[k])
+    levels = {"name": "Levels", "children": [level_root(k + 1, starts[k], picks[k], drops[k], LEVELS[k], solids)
                                              for k in range(len(LEVELS))]}
     figure_root = {"name": "DropOffFigures", "children": figures(drops)}
 

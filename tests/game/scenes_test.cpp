@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "app/game_app.hpp"
+#include "city_game.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigid_body.hpp"
+#include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/render/components.hpp"
 #include "engine/scene/scene_loader.hpp"
@@ -25,20 +27,18 @@
 #include "game/missions/rotate.hpp"
 #include "game/state/keys.hpp"
 #include "game/state/level_selection.hpp"
-#include "engine/platform/input.hpp"
 #include "packages/paths/path_follower.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace kb::game {
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kAssets = fs::path(KERBSIDE_SOURCE_DIR) / "assets";
+using test::CityScene;
+using test::kAssets;
 constexpr int kWalkers[10] = {3, 3, 2, 4, 3, 4, 3, 4, 3, 5};
 // The drop-off figures each stop shows.
 const std::vector<std::vector<int>> kFigures = {
-    {0, 1, 2},    {3, 4, 5},        {6, 7},       {8, 0, 1, 2},         {9, 10, 11},
+    {0, 1, 2},        {3, 4, 5},    {6, 7},           {8, 0, 1, 2}, {9, 10, 11},
     {12, 13, 14, 15}, {16, 17, 18}, {19, 20, 21, 22}, {23, 24, 25}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
 
 TEST(GameScenes, EverySceneOfTheListLoadsWithoutAnError) {
@@ -48,70 +48,6 @@ TEST(GameScenes, EverySceneOfTheListLoadsWithoutAnError) {
     for (const std::string& e : errors) all += e + "\n";
     EXPECT_TRUE(errors.empty()) << all;
 }
-
-// The whole game, headless, in a fresh data folder, with the city scene loaded at a level number.
-class CityScene : public testing::Test {
-protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        char tmpl[] = "/tmp/kerbside-scenes-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        data_ = tmpl;
-        app::Options o;
-        o.headless = true;
-        o.dataDir = data_.string();
-        o.assetsDir = kAssets.string();
-        app_ = std::make_unique<app::GameApp>(o);
-        ASSERT_TRUE(app_->start());
-    }
-    void TearDown() override {
-        app_.reset();
-        AdsManager::instance = nullptr;
-        Level_Selection::LevelNO = 0;
-        fs::remove_all(data_);
-    }
-
-    World& world() { return app_->world(); }
-
-    void loadCity(int level) {
-        Level_Selection::LevelNO = level;
-        const auto before = world().sceneLoads();
-        world().loadScene("GamePlay");
-        for (int i = 0; i < 10 && world().sceneLoads() == before; ++i) app_->frame();
-        ASSERT_EQ(world().activeSceneName(), "GamePlay");
-        app_->frame();  // start hooks
-        auto controllers = world().componentsOf<Gameplay003>();
-        auto handlers = world().componentsOf<Player003>();
-        ASSERT_EQ(controllers.size(), 1u);
-        ASSERT_EQ(handlers.size(), 1u);
-        gameplay_ = controllers[0];
-        player_ = handlers[0];
-    }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) app_->frame();
-    }
-    // Runs frames until `done` holds, at most `seconds` of game time; whether it came true.
-    template <class Done>
-    bool runUntil(Done done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) return true;
-            app_->frame();
-        }
-        return done();
-    }
-    // The bus drives into a marker, as the scripted checks place it.
-    void driveInto(Object* marker) {
-        Object* bus = gameplay_->Player.get();
-        bus->setPosition(marker->position());
-        bus->setRotation(marker->rotation());
-    }
-
-    fs::path data_;
-    std::unique_ptr<app::GameApp> app_;
-    Gameplay003* gameplay_ = nullptr;
-    Player003* player_ = nullptr;
-};
 
 TEST_F(CityScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
     loadCity(0);
@@ -125,10 +61,17 @@ TEST_F(CityScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
         std::size_t count;
     };
     const std::vector<Array> arrays = {
-        {"LEVELS", g.LEVELS, 10},        {"posstions", g.posstions, 10},   {"L1CamPos", g.L1CamPos, 3},
-        {"tyres", g.tyres, 6},           {"CameraAngles", g.CameraAngles, 5}, {"PikingPos", p.PikingPos, 10},
-        {"Drop_pos", p.Drop_pos, 10},    {"Parking", p.Parking, 20},       {"Arrows", p.Arrows, 20},
-        {"DropChar", p.DropChar, 26},    {"sittingpersons", door->sittingpersons, 10},
+        {"LEVELS", g.LEVELS, 10},
+        {"posstions", g.posstions, 10},
+        {"L1CamPos", g.L1CamPos, 3},
+        {"tyres", g.tyres, 6},
+        {"CameraAngles", g.CameraAngles, 5},
+        {"PikingPos", p.PikingPos, 10},
+        {"Drop_pos", p.Drop_pos, 10},
+        {"Parking", p.Parking, 20},
+        {"Arrows", p.Arrows, 20},
+        {"DropChar", p.DropChar, 26},
+        {"sittingpersons", door->sittingpersons, 10},
     };
     for (const Array& a : arrays) {
         SCOPED_TRACE(a.field);
@@ -138,7 +81,8 @@ TEST_F(CityScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
     EXPECT_EQ(g.BusTextures.size(), 7u);
     for (Texture* t : g.BusTextures) EXPECT_NE(t, nullptr);
     for (const ObjectRef& wheel : g.tyres) EXPECT_NE(wheel->getComponent<Rotate>(), nullptr) << wheel->path();
-    for (const ObjectRef& cam : g.CameraAngles) EXPECT_NE(cam->getComponent<Camera>(), nullptr) << cam->path();
+    for (const ObjectRef& cam : g.CameraAngles)
+        EXPECT_NE(cam->getComponent<Camera>(), nullptr) << cam->path();
     for (const ObjectRef& seat : door->sittingpersons) EXPECT_FALSE(seat->activeSelf()) << seat->path();
     for (const ObjectRef& figure : p.DropChar) EXPECT_FALSE(figure->activeSelf()) << figure->path();
     ASSERT_TRUE(p.PlayerCam);
@@ -272,7 +216,9 @@ TEST_P(CityLevel, EveryWalkerBoardsAndTheDropOffCompletesTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TenLevels, CityLevel, testing::Range(0, 10),
-                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+                         [](const testing::TestParamInfo<int>& i) {
+                             return "Level" + std::to_string(i.param);
+                         });
 
 }  // namespace
 }  // namespace kb::game
