@@ -114,6 +114,9 @@ void GameApp::frame() {
                 Log::error("screenshot: " + screenshotError_);
             world_->requestQuit();
         }
+        // Typed text (the on-screen keyboard on a phone) only while an input field has focus.
+        const UiSystem* ui = world_->findSystem<UiSystem>();
+        window_->setTextInput(ui && ui->wantsText());
         window_->swap();
     }
 }

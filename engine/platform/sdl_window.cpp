@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -44,7 +45,40 @@ float axisValue(Sint16 v) {
     return f < -1 ? -1 : (f > 1 ? 1 : f);
 }
 
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
+
+void WindowPause::handle(Event e, double now) {
+    switch (e) {
+        case Event::Minimised:
+            minimised_ = true;
+            break;
+        case Event::Restored:
+            minimised_ = false;
+            break;
+        case Event::Background:
+            background_ = true;
+            break;
+        case Event::Foreground:
+            background_ = false;
+            break;
+        case Event::FocusLost:
+            // A repeated loss keeps the first one's time, so the grace time is not stretched.
+            if (focused_) focusLostAt_ = now;
+            focused_ = false;
+            break;
+        case Event::FocusGained:
+            focused_ = true;
+            break;
+    }
+}
+
+bool WindowPause::paused(double now) const {
+    return minimised_ || background_ || (!focused_ && now - focusLostAt_ >= kFocusGrace);
+}
 
 Window::~Window() {
     if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
@@ -93,7 +127,9 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
         return false;
     }
     SDL_GL_SetSwapInterval(1);
-    SDL_StartTextInput();
+    // SDL starts text input with the video on desktops; the game asks for it while a field has focus.
+    SDL_StopTextInput();
+    textInput_ = false;
     Input::setScreenSize(size());
     return true;
 }
@@ -132,11 +168,27 @@ void Window::setPaused(bool p, Events& out) {
     out.paused = p;
 }
 
+void Window::setTextInput(bool on) {
+    if (on == textInput_ || !window_) return;
+    textInput_ = on;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+double Window::now() const {
+    return now_ ? now_() : steadySeconds();
+}
+
 Window::Events Window::pollEvents() {
     Events out;
     Input::beginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, out);
+    // After all of the frame's events, so a minimise and restore in one frame is no pause; and on
+    // frames without events too, for the focus grace time to run out.
+    setPaused(pause_.paused(now()), out);
     Input::setScreenSize(size());
     // Triggers share one axis: accelerate minus brake.
     Input::setAxis(2, triggerRight_ - triggerLeft_);
@@ -152,25 +204,27 @@ void Window::handle(const SDL_Event& e, Events& out) {
     switch (e.type) {
         case SDL_QUIT: out.quit = true; break;
         case SDL_APP_WILLENTERBACKGROUND:
-            background_ = true;
-            setPaused(true, out);
+            pause_.handle(WindowPause::Event::Background, now());
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            background_ = false;
-            setPaused(minimised_, out);
+            pause_.handle(WindowPause::Event::Foreground, now());
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
-                    minimised_ = true;
-                    setPaused(true, out);
+                    pause_.handle(WindowPause::Event::Minimised, now());
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    minimised_ = false;
-                    setPaused(background_, out);
+                    pause_.handle(WindowPause::Event::Restored, now());
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    pause_.handle(WindowPause::Event::FocusLost, now());
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    pause_.handle(WindowPause::Event::FocusGained, now());
                     break;
                 case SDL_WINDOWEVENT_CLOSE: out.quit = true; break;
                 default: break;

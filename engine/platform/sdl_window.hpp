@@ -1,6 +1,7 @@
 #pragma once
 // The game's window on SDL2: an OpenGL 3.3 core context, and the platform events of a frame turned
 // into kb::Input (keys, mouse and touches as the pointer, a game controller, typed text, window size).
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -9,6 +10,26 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace kb {
+
+// Whether the game should be paused for what happened to its window: minimised or hidden, sent to
+// the background (a phone), or without keyboard focus for longer than a grace time. A focus loss
+// shorter than that (a system popup, a notification taking the keyboard for a moment) does not
+// pause. Fed with the window's events and a monotonic time in seconds; no platform calls.
+class WindowPause {
+public:
+    static constexpr double kFocusGrace = 1.0;  // seconds
+    enum class Event { Minimised, Restored, Background, Foreground, FocusLost, FocusGained };
+
+    void handle(Event e, double now);
+    // At `now`: the grace time also runs out between events.
+    bool paused(double now) const;
+
+private:
+    bool minimised_ = false;
+    bool background_ = false;
+    bool focused_ = true;  // a window that never hears of focus (offscreen) plays on
+    double focusLostAt_ = 0;
+};
 
 class Window {
 public:
@@ -32,22 +53,30 @@ public:
     void swap();
     // Drawable size in pixels.
     glm::ivec2 size() const;
-    // Minimised or in the background: the app skips drawing.
+    // Minimised, in the background or without focus for good: the app skips drawing.
     bool paused() const { return paused_; }
+    // Typed text (and, on a phone, the on-screen keyboard) only while the game wants it, e.g. while
+    // an input field has focus. Starts or stops the platform's text input on a change only.
+    void setTextInput(bool on);
+    bool textInput() const { return textInput_; }
+    // Monotonic seconds for the focus grace time; tests give their own.
+    void setClock(std::function<double()> now) { now_ = std::move(now); }
     // The SDL video driver in use ("x11", "wayland", "offscreen", ...).
     std::string driver() const;
 
 private:
     void handle(const SDL_Event& e, Events& out);
     void setPaused(bool p, Events& out);
+    double now() const;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     void* controller_ = nullptr;
     int controllerId_ = -1;
     bool paused_ = false;
-    bool minimised_ = false;
-    bool background_ = false;
+    WindowPause pause_;
+    std::function<double()> now_;
+    bool textInput_ = false;
     float triggerLeft_ = 0, triggerRight_ = 0;
     bool initialised_ = false;
 };

@@ -1,0 +1,168 @@
+// When the window pauses the game (minimised, in the background, without focus for good) and when it
+// takes typed text. The decision is checked on its own with a table of event sequences; the window
+// on SDL's offscreen driver is checked for the wiring, with events pushed into SDL's queue and a
+// clock of the test's own.
+#include "engine/platform/sdl_window.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/log.hpp"
+#include "tests/support/driver_leaks.hpp"
+
+namespace kb {
+namespace {
+
+using E = WindowPause::Event;
+
+TEST(WindowPauseTest, PausesForMinimiseAndBackgroundAtOnceAndForFocusOnlyAfterTheGraceTime) {
+    constexpr double g = WindowPause::kFocusGrace;
+    struct Step {
+        std::optional<E> event;  // none: time passes
+        double at;
+        bool paused;  // expected right after
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"focus lost for good, then back",
+         {{E::FocusLost, 10, false},
+          {{}, 10 + g / 2, false},
+          {{}, 10 + g, true},
+          {E::FocusGained, 30, false}}},
+        {"a flicker of focus does not pause",
+         {{E::FocusLost, 10, false}, {E::FocusGained, 10 + g / 3, false}, {{}, 10 + 5 * g, false}}},
+        {"each loss starts the grace time again",
+         {{E::FocusLost, 10, false},
+          {E::FocusGained, 10 + g / 2, false},
+          {E::FocusLost, 10 + 0.6 * g, false},
+          {{}, 10 + 1.5 * g, false},
+          {{}, 10 + 1.6 * g, true}}},
+        {"a repeated loss does not stretch it",
+         {{E::FocusLost, 10, false}, {E::FocusLost, 10 + g / 2, false}, {{}, 10 + g, true}}},
+        {"minimised pauses at once", {{E::Minimised, 10, true}, {E::Restored, 12, false}}},
+        {"restored without focus stays paused until focus returns",
+         {{E::FocusLost, 10, false},
+          {E::Minimised, 10, true},
+          {E::Restored, 20, true},
+          {E::FocusGained, 21, false}}},
+        {"focus back while still minimised does not resume",
+         {{E::Minimised, 10, true},
+          {E::FocusLost, 10, true},
+          {E::FocusGained, 20, true},
+          {E::Restored, 21, false}}},
+        {"restored within the grace time plays on",
+         {{E::FocusLost, 10, false},
+          {E::Minimised, 10, true},
+          {E::Restored, 10 + g / 2, false},
+          {E::FocusGained, 10 + g / 2, false}}},
+        {"the background pauses until the foreground, minimised or not",
+         {{E::Background, 10, true},
+          {E::Minimised, 11, true},
+          {E::Foreground, 12, true},
+          {E::Restored, 13, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowPause p;
+        EXPECT_FALSE(p.paused(0));
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            if (s.event) p.handle(*s.event, s.at);
+            EXPECT_EQ(p.paused(s.at), s.paused) << "step " << i << " at " << s.at;
+        }
+    }
+}
+
+// One offscreen window for the suite; its GL context keeps the software driver's allocations,
+// which the leak checker is told to ignore while it lives.
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Log::setEcho(false);
+        KB_LEAK_CHECK_OFF();
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        window_ = new Window;
+        if (!window_->open("window test", 64, 64, openError_)) {
+            delete window_;
+            window_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+        KB_LEAK_CHECK_ON();
+    }
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no offscreen window: " << openError_;
+        window_->setClock([this] { return now_; });
+        window_->pollEvents();  // whatever the driver said at start-up
+    }
+    void TearDown() override {
+        if (!window_) return;
+        // Leave the window as the next test expects to find it: focused, shown, no text input.
+        push(SDL_WINDOWEVENT_FOCUS_GAINED);
+        push(SDL_WINDOWEVENT_RESTORED);
+        window_->pollEvents();
+        window_->setTextInput(false);
+        window_->setClock({});
+    }
+
+    static void push(SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    static Window* window_;
+    static std::string openError_;
+    double now_ = 100;
+};
+Window* WindowTest::window_ = nullptr;
+std::string WindowTest::openError_;
+
+TEST_F(WindowTest, FocusLostForGoodPausesOnALaterFrameAndFocusResumes) {
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(window_->pollEvents().paused, std::nullopt);
+    now_ += WindowPause::kFocusGrace / 2;
+    EXPECT_EQ(window_->pollEvents().paused, std::nullopt);
+    EXPECT_FALSE(window_->paused());
+    now_ += WindowPause::kFocusGrace;
+    EXPECT_EQ(window_->pollEvents().paused, std::optional<bool>(true)) << "a frame without events pauses";
+    EXPECT_TRUE(window_->paused());
+    EXPECT_EQ(window_->pollEvents().paused, std::nullopt) << "reported once";
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(window_->pollEvents().paused, std::optional<bool>(false));
+    EXPECT_FALSE(window_->paused());
+}
+
+TEST_F(WindowTest, MinimiseAndRestoreInOneFrameIsNoPause) {
+    push(SDL_WINDOWEVENT_MINIMIZED);
+    push(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(window_->pollEvents().paused, std::nullopt);
+    push(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(window_->pollEvents().paused, std::optional<bool>(true));
+    push(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(window_->pollEvents().paused, std::optional<bool>(false));
+}
+
+TEST_F(WindowTest, TextInputIsOnOnlyWhileAsked) {
+    EXPECT_FALSE(window_->textInput());
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "off from the start, though SDL turns it on with the video";
+    for (bool on : {true, true, false, false, true}) {
+        window_->setTextInput(on);
+        EXPECT_EQ(window_->textInput(), on);
+        EXPECT_EQ(SDL_IsTextInputActive() == SDL_TRUE, on);
+    }
+}
+
+}  // namespace
+}  // namespace kb
