@@ -245,6 +245,7 @@ def overlaps(a, b):
 def assets():
     textures = {f"Livery{i}": {"color": [*c, 1]} for i, c in enumerate(LIVERIES)}
     textures["White"] = {"color": [1, 1, 1, 1]}
+    textures["Dim"] = {"color": [0.25, 0.3, 0.35, 1]}  # windows lit from inside
     colours = {
         "Asphalt": (0.18, 0.18, 0.2), "Pavement": (0.62, 0.6, 0.57), "Grass": (0.25, 0.45, 0.2),
         "Lane": (0.95, 0.95, 0.9), "BuildingA": (0.72, 0.66, 0.58), "BuildingB": (0.55, 0.6, 0.68),
@@ -257,8 +258,10 @@ def assets():
     materials = {
         # The two bus materials wear the chosen livery, as main texture and as lit windows.
         "BusBody": {"mainTexture": "Livery0", "textures": {"_EmissionMap": "Livery0"}},
+        # A darker shade of the livery for the skirt and the roof.
         "BusTrim": {"mainTexture": "Livery0", "textures": {"_EmissionMap": "Livery0"},
-                    "color": [0.85, 0.85, 0.85, 1]},
+                    "color": [0.5, 0.5, 0.5, 1]},
+        "BusGlass": {"mainTexture": "White", "color": [0.16, 0.22, 0.3, 1], "textures": {"_EmissionMap": "Dim"}},
     }
     for name, c in colours.items():
         materials[name] = {"mainTexture": "White", "color": [*c, 1]}
@@ -459,6 +462,11 @@ def visual(name, mesh_name, material, position, scale, rotation=None):
     return o
 
 
+def paint(name, material, position, size):
+    """Paint on the road: a flat rectangle of `size` (x, z) metres (the plane mesh is 10 m square)."""
+    return visual(name, "plane", material, position, (size[0] / 10, 1, size[1] / 10))
+
+
 PERSON_MATERIALS = ["PersonA", "PersonB", "PersonC", "PersonD"]
 
 
@@ -472,7 +480,7 @@ def prefabs():
     p["ParkingMarker"] = {
         "name": "ParkingMarker",
         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.2, 2.0, 12.0], "center": [0, 1.1, 0]}],
-        "children": [visual("Paint", "plane", "Parking", (0, 0.02, 0), (3.2, 1, 12.0))]}
+        "children": [paint("Paint", "Parking", (0, 0.02, 0), (3.2, 12.0))]}
     # Painted on the road along the way to the next stop.
     p["RouteArrow"] = {"name": "RouteArrow", "components": [mesh("arrow", "Arrow")], "scale": ARROW_SCALE}
     # A passenger waiting at a stop: walks the stop's Approach and Door points once sent.
@@ -542,7 +550,10 @@ def bus_prefab():
         ],
         "children": [
             visual("Body", "box", "BusBody", (0, 1.75, 0), (2.5, 2.9, 12.0)),
-            visual("Windows", "box", "BusTrim", (0, 2.3, 0.2), (2.52, 0.9, 10.8)),
+            visual("Windows", "box", "BusGlass", (0, 2.3, 0.2), (2.52, 0.9, 10.8)),
+            visual("Windscreen", "box", "BusGlass", (0, 2.0, 6.0), (2.3, 1.5, 0.04)),
+            visual("Stripe", "box", "BusTrim", (0, 1.3, 0), (2.54, 0.3, 12.04)),
+            visual("Roof", "box", "BusTrim", (0, 3.22, 0), (2.3, 0.06, 11.4)),
             *[visual(f"Wheel{i}", "cylinder", "Tyre", (x, WHEEL_RADIUS, z), (2 * WHEEL_RADIUS, 0.3, 2 * WHEEL_RADIUS),
                      [0, 0, 90]) for i, (x, z) in enumerate(WHEELS)],
             {"name": "Door", "position": list(door), "components": [
@@ -639,9 +650,9 @@ def city():
     # Lane lines down the middle of every street.
     lanes = []
     for i, z in enumerate(LINES):
-        lanes.append(visual(f"LaneX{i}", "plane", "Lane", (0, 0.01, z), (span, 1, 0.15)))
+        lanes.append(paint(f"LaneX{i}", "Lane", (0, 0.01, z), (span, 0.15)))
     for i, x in enumerate(LINES):
-        lanes.append(visual(f"LaneZ{i}", "plane", "Lane", (x, 0.01, 0), (0.15, 1, span)))
+        lanes.append(paint(f"LaneZ{i}", "Lane", (x, 0.01, 0), (0.15, span)))
 
     objs.append({"name": "Roads", "children": roads + lanes})
     objs.append({"name": "Pavements", "children": pavements})
