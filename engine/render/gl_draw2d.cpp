@@ -157,6 +157,7 @@ void GlDraw2D::setupGl() {
 
 void GlDraw2D::begin(glm::ivec2 size) {
     size_ = size;
+    transform_ = glm::mat3(1);
     if (!glReady_) setupGl();
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_DEPTH_TEST);
@@ -195,11 +196,13 @@ void GlDraw2D::quad(unsigned texture, bool text, const Rect2D& r, glm::vec4 uv, 
     if (!vertices_.empty() && (texture != batchTexture_ || text != batchText_)) flush();
     batchTexture_ = texture;
     batchText_ = text;
-    const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
-    const Vertex v[4] = {{x0, y0, uv.x, uv.y, c.r, c.g, c.b, c.a},
-                         {x1, y0, uv.z, uv.y, c.r, c.g, c.b, c.a},
-                         {x1, y1, uv.z, uv.w, c.r, c.g, c.b, c.a},
-                         {x0, y1, uv.x, uv.w, c.r, c.g, c.b, c.a}};
+    glm::vec2 p[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    if (transform_ != glm::mat3(1))
+        for (glm::vec2& q : p) q = applyTransform(transform_, q);
+    const Vertex v[4] = {{p[0].x, p[0].y, uv.x, uv.y, c.r, c.g, c.b, c.a},
+                         {p[1].x, p[1].y, uv.z, uv.y, c.r, c.g, c.b, c.a},
+                         {p[2].x, p[2].y, uv.z, uv.w, c.r, c.g, c.b, c.a},
+                         {p[3].x, p[3].y, uv.x, uv.w, c.r, c.g, c.b, c.a}};
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(v[i]);
     ++quads_;
 }

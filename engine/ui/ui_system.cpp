@@ -45,6 +45,14 @@ bool live(const Component* c) {
     return c && c->isActiveAndEnabled();
 }
 
+// The object's own turn about Z in radians (counter-clockwise on the screen), 0 when it has none.
+float turnAboutZ(const Object* o) {
+    const glm::quat& q = o->localRotation();
+    if (q.x == 0 && q.y == 0 && q.z == 0) return 0;
+    const glm::vec3 x = q * glm::vec3(1, 0, 0);
+    return std::atan2(x.y, x.x);
+}
+
 }  // namespace
 
 float UiSystem::scale(glm::vec2 screen) {
@@ -63,13 +71,14 @@ const std::vector<UiSystem::Item>& UiSystem::layout(glm::vec2 screen) {
         const UiRect* rb = b->getComponent<UiRect>();
         return (ra ? ra->order() : 0) < (rb ? rb->order() : 0);
     });
-    for (Object* r : roots) visit(r, false, s, screen.y, {0, 0, screen.x, screen.y});
+    for (Object* r : roots) visit(r, false, s, screen.y, {0, 0, screen.x, screen.y}, glm::mat3(1));
     return items_;
 }
 
 // parentRect is (x0, y0, x1, y1) in window pixels with y up, as UiRect anchors and offsets are
 // written; inUi says the object sits inside a canvas, so it is laid out even without a UiRect.
-void UiSystem::visit(Object* o, bool inUi, float s, float screenH, glm::vec4 parentRect) {
+void UiSystem::visit(Object* o, bool inUi, float s, float screenH, glm::vec4 parentRect,
+                     const glm::mat3& parentTransform) {
     if (!o->activeInHierarchy() || o->pendingDestroy()) return;
     glm::vec4 r = parentRect;
     if (const UiRect* ui = o->getComponent<UiRect>()) {
@@ -79,11 +88,13 @@ void UiSystem::visit(Object* o, bool inUi, float s, float screenH, glm::vec4 par
              parentRect.y + a.w * h + off.w};
         inUi = true;
     }
-    Rect2D rect;
+    glm::mat3 transform = parentTransform;
     if (inUi) {
-        rect = {r.x, screenH - r.w, std::max(0.0f, r.z - r.x), std::max(0.0f, r.w - r.y)};
+        const Rect2D rect{r.x, screenH - r.w, std::max(0.0f, r.z - r.x), std::max(0.0f, r.w - r.y)};
+        if (const float turn = turnAboutZ(o); turn != 0)
+            transform = parentTransform * rotationAbout({rect.x + rect.w / 2, rect.y + rect.h / 2}, turn);
         index_[o] = items_.size();
-        items_.push_back({o, rect});
+        items_.push_back({o, rect, transform});
     }
     // Higher order on top, then later siblings over earlier ones.
     std::vector<Object*> kids = o->children();
@@ -92,7 +103,7 @@ void UiSystem::visit(Object* o, bool inUi, float s, float screenH, glm::vec4 par
         const UiRect* rb = b->getComponent<UiRect>();
         return (ra ? ra->order() : 0) < (rb ? rb->order() : 0);
     });
-    for (Object* k : kids) visit(k, inUi, s, screenH, r);
+    for (Object* k : kids) visit(k, inUi, s, screenH, r, transform);
 }
 
 std::optional<Rect2D> UiSystem::rectOf(const Object* o) const {
@@ -279,6 +290,7 @@ void UiSystem::draw(Draw2D& d) {
         const Rect2D& r = item.rect;
         const Button* button = enabledComponent<Button>(o);
         const bool dimmed = button && !button->interactable();
+        d.setTransform(item.transform);
 
         if (const Image* img = enabledComponent<Image>(o)) {
             glm::vec4 c = img->color();
@@ -318,6 +330,7 @@ void UiSystem::draw(Draw2D& d) {
             d.text(r, l->text(), std::max(1.0f, l->fontSize()) * s, c, l->align());
         }
     }
+    d.setTransform(glm::mat3(1));
 }
 
 }  // namespace kb

@@ -23,6 +23,9 @@ public:
     struct Item {
         Object* object = nullptr;
         Rect2D rect;  // window pixels, origin top left
+        // How it is drawn: its own turn about Z about the rectangle's centre, after its parents'.
+        // Hit testing uses the rectangle alone.
+        glm::mat3 transform{1};
     };
 
     // Reference pixels to window pixels: the smaller of width / 1280 and height / 720, so the whole
@@ -62,7 +65,8 @@ private:
         glm::vec2 position{0};
     };
 
-    void visit(Object* o, bool inUi, float s, float screenH, glm::vec4 parentRect);
+    void visit(Object* o, bool inUi, float s, float screenH, glm::vec4 parentRect,
+               const glm::mat3& parentTransform);
     void contactDown(const Contact& c);
     void contactMove(Contact& c);
     void contactUp(const Contact& c);

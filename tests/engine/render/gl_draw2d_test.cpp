@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/world.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "engine/ui/widgets.hpp"
 
 #include "tests/support/driver_leaks.hpp"
 
@@ -130,6 +133,43 @@ TEST_F(GlDraw2DTest, TextIsDrawnWithinItsMeasuredWidthAndAligned) {
         // Vertically centred: the ink is within the middle of the rectangle.
         EXPECT_GT(minY, kH / 2 - size / 2 - 2);
         EXPECT_LT(maxY, kH / 2 + size / 2 + 2);
+    }
+}
+
+TEST_F(GlDraw2DTest, ATurnedWidgetOfTheUiIsDrawnTurned) {
+    // A tall thin bar at the centre of the window, as the UI lays it out, then turned a quarter:
+    // it now covers pixels left and right of the centre and leaves those above and below.
+    registerUiTypes();
+    World w;
+    w.addComponent<UiRect>(w.createObject("Canvas"));
+    Object* bar = w.createObject("Bar", w.find("Canvas"));
+    auto* r = w.addComponent<UiRect>(bar);
+    const float s = UiSystem::scale({kW, kH});
+    r->setAnchors({0.5f, 0.5f, 0.5f, 0.5f});
+    r->setOffsets(glm::vec4(-4, -30, 4, 30) / s);  // 8 x 60 window pixels
+    w.addComponent<Image>(bar);
+    UiSystem& ui = w.system<UiSystem>();
+    auto lit = [&](const std::vector<std::uint8_t>& px, int x, int y) { return at(px, x, y)[0] > 128; };
+
+    struct Case {
+        float degrees;
+        bool above, below, left, right;
+    };
+    const Case cases[] = {
+        {0, true, true, false, false}, {90, false, false, true, true}, {45, false, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        bar->setLocalRotation(glm::angleAxis(glm::radians(c.degrees), glm::vec3(0, 0, 1)));
+        clear();
+        draw_->begin({kW, kH});
+        ui.draw(*draw_);
+        draw_->end();
+        const auto px = pixels();
+        EXPECT_TRUE(lit(px, kW / 2, kH / 2)) << "the centre stays covered";
+        EXPECT_EQ(lit(px, kW / 2, kH / 2 - 25), c.above);
+        EXPECT_EQ(lit(px, kW / 2, kH / 2 + 25), c.below);
+        EXPECT_EQ(lit(px, kW / 2 - 25, kH / 2), c.left);
+        EXPECT_EQ(lit(px, kW / 2 + 25, kH / 2), c.right);
     }
 }
 

@@ -389,6 +389,54 @@ TEST_F(UiSystemTest, DrawsAPanelWithItsLabelAndButtonInOrder) {
     }
 }
 
+TEST_F(UiSystemTest, ATurnedWidgetDrawsTurnedAboutItsCentreAndItsChildrenTurnWithIt) {
+    // A steering wheel turned a quarter to the left, a mark at its top, and a knob on the mark turned
+    // a quarter back on its own. Points of each rectangle are followed to where they are drawn.
+    Object* wheel = place("Wheel", canvas, 500, 200, 200, 200);  // centre (600, 300)
+    w.addComponent<Image>(wheel);
+    w.addComponent<Label>(wheel)->setText("Wheel");
+    wheel->setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    Object* mark = place("Mark", wheel, 90, 0, 20, 40);  // centre (600, 220)
+    w.addComponent<Image>(mark);
+    Object* knob = place("Knob", mark, 0, 0, 20, 20);  // centre (600, 210)
+    w.addComponent<Image>(knob);
+    knob->setLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 0, 1)));
+    Object* still = place("Still", canvas, 0, 0, 100, 100);
+    w.addComponent<Image>(still);
+
+    RecordingDraw2D d;
+    ui->draw(d);
+    ASSERT_EQ(d.calls.size(), 5u);  // wheel image and label, mark, knob, still
+    auto at = [](const RecordingDraw2D::Call& c, glm::vec2 p) { return applyTransform(c.transform, p); };
+    auto near = [](glm::vec2 a, glm::vec2 b) { return glm::distance(a, b) < 1e-3f; };
+    struct Case {
+        std::size_t call;
+        glm::vec2 from, to;
+    };
+    const Case cases[] = {
+        {0, {600, 300}, {600, 300}},  // the wheel turns about its centre
+        {0, {600, 200}, {500, 300}},  // its top goes to the left: counter-clockwise on the screen
+        {0, {700, 300}, {600, 200}},  // and its right side to the top
+        {1, {600, 200}, {500, 300}},  // the label turns with its image
+        {2, {600, 220}, {520, 300}},  // the mark goes round with the wheel
+        {2, {600, 200}, {500, 300}},  // with no turn of its own
+        {3, {600, 210}, {510, 300}},  // the knob's centre follows the wheel
+        {3, {600, 200}, {510, 290}},  // its own quarter back leaves it upright on the screen
+        {4, {50, 50}, {50, 50}},      // a sibling of the wheel is not turned
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "call " << c.call << " point " << c.from.x << ", " << c.from.y);
+        const glm::vec2 got = at(d.calls[c.call], c.from);
+        EXPECT_TRUE(near(got, c.to)) << got.x << ", " << got.y;
+    }
+    EXPECT_EQ(d.calls[0].rect, (Rect2D{500, 200, 200, 200})) << "the rectangle itself is laid out as before";
+
+    // Touches still go by the rectangles as laid out.
+    ui->layout({1280, 720});
+    EXPECT_EQ(ui->blockerAt({600, 215}), knob);
+    EXPECT_EQ(ui->blockerAt({520, 300}), wheel);
+}
+
 TEST_F(UiSystemTest, DrawsTheFieldsCaretOnlyWhileFocusedAndBlinking) {
     auto* f = w.addComponent<InputField>(place("Name", canvas, 100, 100, 400, 60));
     f->setText("Ann");
