@@ -11,6 +11,7 @@
 #include "engine/platform/log.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "engine/ui/widgets.hpp"
 
 namespace kb::app {
@@ -51,7 +52,23 @@ void tidyNumbers(json& j) {
     }
 }
 
-json vec(const glm::vec3& v) { return json::array({tidy(v.x), tidy(v.y), tidy(v.z)}); }
+// The object over the middle of a shown button that takes the touch there instead of it, if any.
+const Object* coveringObject(World& world, const Object& button) {
+    UiSystem* ui = world.findSystem<UiSystem>();
+    if (!ui || !button.activeInHierarchy()) return nullptr;
+    const glm::ivec2 size = Input::screenSize();
+    ui->layout(size.x > 0 && size.y > 0 ? glm::vec2(size) : glm::vec2(1280, 720));
+    const std::optional<Rect2D> r = ui->rectOf(&button);
+    if (!r) return nullptr;
+    const Object* top = ui->blockerAt({r->x + r->w / 2, r->y + r->h / 2});
+    for (const Object* o = top; o; o = o->parent())
+        if (o == &button) return nullptr;
+    return top;
+}
+
+json vec(const glm::vec3& v) {
+    return json::array({tidy(v.x), tidy(v.y), tidy(v.z)});
+}
 
 json componentJson(const Component& c) {
     json j = c.state();
@@ -287,6 +304,12 @@ bool Automation::execute(const std::vector<std::string>& t, std::string& error) 
             error = "\"" + t[1] + "\" has no button";
             return false;
         }
+        // A player's finger reaches only the topmost thing on the screen: a button under a panel
+        // cannot be tapped, so a script may not tap it either.
+        if (const Object* over = coveringObject(app_.world(), *o)) {
+            error = "\"" + t[1] + "\" is covered by \"" + over->path() + "\": a player cannot tap it";
+            return false;
+        }
         b->press();
         return true;
     }
@@ -386,10 +409,13 @@ bool Automation::execute(const std::vector<std::string>& t, std::string& error) 
     if (cmd == "key") {
         if (!need(3, "key NAME down|up")) return false;
         static const std::pair<const char*, Key> names[] = {
-            {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},         {"down", Key::Down},
-            {"w", Key::W},         {"a", Key::A},         {"s", Key::S},           {"d", Key::D},
-            {"space", Key::Space}, {"enter", Key::Enter}, {"escape", Key::Escape}, {"backspace", Key::Backspace},
-            {"p", Key::P},         {"r", Key::R}};
+            {"left", Key::Left},     {"right", Key::Right},
+            {"up", Key::Up},         {"down", Key::Down},
+            {"w", Key::W},           {"a", Key::A},
+            {"s", Key::S},           {"d", Key::D},
+            {"space", Key::Space},   {"enter", Key::Enter},
+            {"escape", Key::Escape}, {"backspace", Key::Backspace},
+            {"p", Key::P},           {"r", Key::R}};
         const Key* key = nullptr;
         for (const auto& [n, k] : names)
             if (t[1] == n) key = &k;

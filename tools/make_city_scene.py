@@ -757,8 +757,8 @@ def calls(*bindings):
     return out
 
 
-def button(name, ax, ay, text, on_click, w=240, h=72, active=True, extra=None):
-    o = {"name": name, "components": [at_point(ax, ay, w, h), {"type": "Image", "color": [0.15, 0.45, 0.8, 1]},
+def button(name, ax, ay, text, on_click, w=240, h=72, active=True, extra=None, order=0):
+    o = {"name": name, "components": [at_point(ax, ay, w, h, order), {"type": "Image", "color": [0.15, 0.45, 0.8, 1]},
                                       {"type": "Label", "text": text}, {"type": "Button", "onClick": on_click}]}
     if not active:
         o["active"] = False
@@ -826,7 +826,8 @@ def canvas():
         button("EngineStart", 0.5, 0.12, "Start engine",
                calls(("Player", "VehicleController", "StartEngine"), ("Canvas/EngineStart", "Activator", "Hide")),
                extra=[{"type": "Activator"}]),
-        button("Skipbtn", 0.92, 0.93, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False),
+        # Over the intro's picture and its black cut, which it skips.
+        button("Skipbtn", 0.92, 0.93, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False, order=95),
         button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80, h=80),
         {"name": "PausePanel", "active": False,
          "components": [rect(FULL, order=70), {"type": "Image", "color": [0, 0, 0, 0.75]}, {"type": "Activator"}],
