@@ -55,6 +55,131 @@ float turnAboutZ(const Object* o) {
 
 }  // namespace
 
+UiSystem::UiSystem(World& world) : world_(world) {
+    auto take = [this](auto widgets) {
+        for (Component* c : widgets)
+            if (c->isActiveAndEnabled()) join(c);
+    };
+    take(world.componentsOf<UiRect>());
+    take(world.componentsOf<Image>());
+    take(world.componentsOf<Label>());
+    take(world.componentsOf<Button>());
+    take(world.componentsOf<Slider>());
+    take(world.componentsOf<InputField>());
+}
+
+void UiSystem::join(Component* widget) {
+    const Object* o = widget->object();
+    if (!o || !joined_.insert(widget->handle().key()).second) return;
+    auto [at, added] = memberAt_.try_emplace(o->handle().key(), members_.size());
+    if (added) members_.push_back({o->handle()});
+    Member& m = members_[at->second];
+    ++m.widgets;
+    if (dynamic_cast<UiRect*>(widget)) ++m.rects;
+}
+
+void UiSystem::leave(Component* widget) {
+    const Object* o = widget->object();
+    if (!o || joined_.erase(widget->handle().key()) == 0) return;
+    auto at = memberAt_.find(o->handle().key());
+    if (at == memberAt_.end()) return;
+    Member& m = members_[at->second];
+    if (dynamic_cast<UiRect*>(widget)) --m.rects;
+    if (--m.widgets <= 0) dropMember(at->second);
+}
+
+void UiSystem::dropMember(std::size_t i) {
+    memberAt_.erase(members_[i].object.key());
+    if (i + 1 != members_.size()) {
+        members_[i] = members_.back();
+        memberAt_[members_[i].object.key()] = i;
+    }
+    members_.pop_back();
+}
+
+bool UiSystem::hasJoinedRect(const Object* o) const {
+    if (!o) return false;
+    auto at = memberAt_.find(o->handle().key());
+    return at != memberAt_.end() && members_[at->second].rects > 0;
+}
+
+void UiSystem::findCanvases() {
+    canvases_.clear();
+    for (std::size_t i = 0; i < members_.size();) {
+        auto* o = static_cast<Object*>(world_.lookup(members_[i].object));
+        if (!o) {
+            dropMember(i);  // destroyed with widgets that never left (they were not enabled)
+            continue;
+        }
+        ++i;
+        if (!o->activeInHierarchy()) continue;
+        // Under a joined UiRect the canvas is found from that rectangle: most widgets stop here.
+        if (hasJoinedRect(o->parent())) continue;
+        // The canvas is the topmost object with a UiRect (enabled or not). It, or an object above
+        // it, waiting to be destroyed takes the canvas out.
+        Object* top = nullptr;
+        bool doomed = false;
+        for (Object* p = o; p; p = p->parent()) {
+            if (p->getComponent<UiRect>()) {
+                top = p;
+                doomed = false;
+            }
+            doomed = doomed || p->pendingDestroy();
+        }
+        if (top && !doomed && std::find(canvases_.begin(), canvases_.end(), top) == canvases_.end())
+            canvases_.push_back(top);
+    }
+    if (canvases_.size() > 1) orderCanvases();
+}
+
+// The order the whole scene would be walked in: roots by their UiRect order, then in the world's
+// order of roots (the scene's before persistent ones); below a root, children by order and then by
+// their place among their siblings.
+void UiSystem::orderCanvases() {
+    auto rootOf = [](Object* o) {
+        while (o->parent()) o = o->parent();
+        return o;
+    };
+    auto orderOf = [](const Object* o) {
+        const UiRect* r = o->getComponent<UiRect>();
+        return r ? r->order() : 0;
+    };
+    std::vector<std::tuple<std::uint64_t, std::uint64_t, bool>> stamp;
+    for (Object* c : canvases_) {
+        Object* r = rootOf(c);
+        stamp.emplace_back(r->handle().key(), r->transformVersion(), r->persistent());
+    }
+    std::sort(stamp.begin(), stamp.end());
+    stamp.erase(std::unique(stamp.begin(), stamp.end()), stamp.end());
+    if (stamp != rootStamp_ || world_.sceneLoads() != rootLoads_) {
+        rootPlace_.clear();
+        const std::vector<Object*> roots = world_.roots();
+        for (std::size_t i = 0; i < roots.size(); ++i) rootPlace_[roots[i]->handle().key()] = i;
+        rootStamp_ = std::move(stamp);
+        rootLoads_ = world_.sceneLoads();
+    }
+
+    using Path = std::vector<std::pair<int, std::size_t>>;
+    std::vector<std::pair<Path, Object*>> keyed;
+    for (Object* c : canvases_) {
+        Path path;
+        for (Object* o = c; o; o = o->parent()) {
+            std::size_t place = 0;
+            if (const Object* p = o->parent()) {
+                const auto& kids = p->children();
+                place = static_cast<std::size_t>(std::find(kids.begin(), kids.end(), o) - kids.begin());
+            } else {
+                place = rootPlace_[o->handle().key()];
+            }
+            path.emplace_back(orderOf(o), place);
+        }
+        std::reverse(path.begin(), path.end());
+        keyed.emplace_back(std::move(path), c);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) canvases_[i] = keyed[i].second;
+}
+
 float UiSystem::scale(glm::vec2 screen) {
     const float s = std::min(screen.x / kReferenceWidth, screen.y / kReferenceHeight);
     return s > 0 ? s : 0;
@@ -64,14 +189,9 @@ const std::vector<UiSystem::Item>& UiSystem::layout(glm::vec2 screen) {
     items_.clear();
     index_.clear();
     const float s = scale(screen);
-    std::vector<Object*> roots = world_.roots();
     // Canvases at the root follow their order too; persistent ones (after the scene's) come out on top.
-    std::stable_sort(roots.begin(), roots.end(), [](Object* a, Object* b) {
-        const UiRect* ra = a->getComponent<UiRect>();
-        const UiRect* rb = b->getComponent<UiRect>();
-        return (ra ? ra->order() : 0) < (rb ? rb->order() : 0);
-    });
-    for (Object* r : roots) visit(r, false, s, screen.y, {0, 0, screen.x, screen.y}, glm::mat3(1));
+    findCanvases();
+    for (Object* c : canvases_) visit(c, false, s, screen.y, {0, 0, screen.x, screen.y}, glm::mat3(1));
     return items_;
 }
 
@@ -193,7 +313,7 @@ void UiSystem::contactUp(const Contact& c) {
 
 void UiSystem::beginFrame() {
     // Hit testing needs the layout only while something touches the screen; a frame without a
-    // touch (every headless frame, most of a drive) skips the walk over the whole scene.
+    // touch (every headless frame, most of a drive) skips it.
     const bool touching = !contacts_.empty() || Input::pointerPressed() || Input::pointerHeld() ||
                           !Input::touches().empty();
     if (!touching) {

@@ -2,9 +2,12 @@
 // The UI at run time: lays the UiRect widgets out on the window, turns pointer and touches into
 // presses, drags and typing at the start of a frame, and draws the widgets in the UI pass.
 // docs/ui.md is the scene authors' reference for the layout rule, the order and what blocks touches.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/world.hpp"
@@ -17,7 +20,8 @@ class InputField;
 
 class UiSystem : public System {
 public:
-    explicit UiSystem(World& world) : world_(world) {}
+    // Takes in the widgets already enabled in the world.
+    explicit UiSystem(World& world);
 
     // One laid-out object, in draw order (later items are over earlier ones).
     struct Item {
@@ -49,6 +53,11 @@ public:
     // Whether the window should show the on-screen keyboard / deliver typed text.
     bool wantsText() const { return focused() != nullptr; }
 
+    // Widgets join while they are enabled on an active object and leave when they are disabled or
+    // destroyed; the layout starts from the canvases above them, never from the whole scene.
+    void join(Component* widget);
+    void leave(Component* widget);
+
     void beginFrame() override;  // pointer, touches and typed text
     void lateFrame() override;   // the caret's clock
     void beforeSceneUnload() override;
@@ -65,6 +74,19 @@ private:
         glm::vec2 position{0};
     };
 
+    // An object holding joined widgets: how many, and how many of them are UiRects (only those make
+    // an object a canvas, or put the objects under it inside one).
+    struct Member {
+        RawHandle object;
+        int widgets = 0;
+        int rects = 0;
+    };
+    void dropMember(std::size_t i);
+    // The canvases above the joined widgets, in draw order.
+    void findCanvases();
+    void orderCanvases();
+    bool hasJoinedRect(const Object* o) const;
+
     void visit(Object* o, bool inUi, float s, float screenH, glm::vec4 parentRect,
                const glm::mat3& parentTransform);
     void contactDown(const Contact& c);
@@ -75,6 +97,15 @@ private:
     Contact* findContact(long long id, bool mouse);
 
     World& world_;
+    std::vector<Member> members_;
+    std::unordered_map<std::uint64_t, std::size_t> memberAt_;  // by the object's handle
+    std::unordered_set<std::uint64_t> joined_;                 // the widgets' handles
+    std::vector<Object*> canvases_;
+    // Where the canvases' root objects stand among the world's roots. Roots only change places when
+    // one is moved (which touches its transform), marked persistent, or a scene loads.
+    std::vector<std::tuple<std::uint64_t, std::uint64_t, bool>> rootStamp_;
+    std::uint64_t rootLoads_ = ~0ull;
+    std::unordered_map<std::uint64_t, std::size_t> rootPlace_;
     std::vector<Item> items_;
     std::unordered_map<const Object*, std::size_t> index_;
     std::vector<Contact> contacts_;

@@ -47,6 +47,62 @@ json FieldTraits<TextAlign>::toJson(TextAlign a) {
     return kAlignNames[static_cast<int>(a)];
 }
 
+// ---- joining the UI ---------------------------------------------------------------------------------
+
+namespace {
+
+// No UiSystem yet: it takes in the enabled widgets when it is made.
+void joinUi(Component* c) {
+    if (World* w = c->world())
+        if (auto* ui = w->findSystem<UiSystem>()) ui->join(c);
+}
+
+void leaveUi(Component* c) {
+    if (World* w = c->world())
+        if (auto* ui = w->findSystem<UiSystem>()) ui->leave(c);
+}
+
+}  // namespace
+
+// Plain overrides rather than a common base class: the UI looks its widgets up by dynamic_cast every
+// frame, and each class between a widget and Component makes every such cast slower.
+void UiRect::onEnable() {
+    joinUi(this);
+}
+void UiRect::onDisable() {
+    leaveUi(this);
+}
+void Label::onEnable() {
+    joinUi(this);
+}
+void Label::onDisable() {
+    leaveUi(this);
+}
+void Image::onEnable() {
+    joinUi(this);
+}
+void Image::onDisable() {
+    leaveUi(this);
+}
+void Button::onEnable() {
+    joinUi(this);
+}
+void Button::onDisable() {
+    leaveUi(this);
+}
+void Slider::onEnable() {
+    joinUi(this);
+}
+void Slider::onDisable() {
+    leaveUi(this);
+}
+void InputField::onEnable() {
+    joinUi(this);
+}
+void InputField::onDisable() {
+    leaveUi(this);
+}
+
 // ---- UiRect -----------------------------------------------------------------------------------------
 
 void UiRect::describe(Describer<UiRect>& d) {

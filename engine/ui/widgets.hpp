@@ -34,6 +34,10 @@ inline constexpr float kReferenceHeight = 720;
 // reference pixels, so [10, 10, -10, -10] insets a stretched rectangle by 10 pixels on every side.
 class UiRect : public Component {
 public:
+    // Each widget joins the world's UiSystem while it is enabled on an active object, so the UI finds
+    // its canvases without looking through the rest of the scene.
+    void onEnable() override;
+    void onDisable() override;
     static void describe(Describer<UiRect>& d);
 
     const glm::vec4& anchors() const { return anchors_; }
@@ -60,6 +64,8 @@ private:
 // One line of text over its rectangle. fontSize is in reference pixels, scaled with the canvas.
 class Label : public Component {
 public:
+    void onEnable() override;  // joins the UiSystem, as a UiRect does
+    void onDisable() override;
     static void describe(Describer<Label>& d);
     const std::string& text() const { return text_; }
     void setText(std::string t) { text_ = std::move(t); }
@@ -82,6 +88,8 @@ private:
 // under it unless blocksTouches is off (for decoration over buttons and the 3D view).
 class Image : public Component {
 public:
+    void onEnable() override;  // joins the UiSystem, as a UiRect does
+    void onDisable() override;
     static void describe(Describer<Image>& d);
     const glm::vec4& color() const { return color_; }
     void setColor(const glm::vec4& c) { color_ = c; }
@@ -100,6 +108,8 @@ private:
 
 class Button : public Component {
 public:
+    void onEnable() override;  // joins the UiSystem, as a UiRect does
+    void onDisable() override;
     static void describe(Describer<Button>& d);
 
     bool interactable() const { return interactable_; }
@@ -124,6 +134,8 @@ private:
 
 class Slider : public Component {
 public:
+    void onEnable() override;  // joins the UiSystem, as a UiRect does
+    void onDisable() override;
     static void describe(Describer<Slider>& d);
 
     float value() const { return value_; }
@@ -158,6 +170,8 @@ private:
 // A one-line text entry. characterLimit counts characters (UTF-8 code points), 0 means no limit.
 class InputField : public Component {
 public:
+    void onEnable() override;  // joins the UiSystem, as a UiRect does
+    void onDisable() override;
     static void describe(Describer<InputField>& d);
 
     const std::string& text() const { return text_; }

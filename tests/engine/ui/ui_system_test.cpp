@@ -337,6 +337,118 @@ TEST_F(UiSystemTest, InputFieldTakesFocusAndTyping) {
     EXPECT_EQ(probe->calls, Calls{"SetName Zoé \xF0\x9F\x9A\x8C"});
 }
 
+// ---- canvases ---------------------------------------------------------------------------------------
+
+TEST_F(UiSystemTest, CanvasesAreFoundAndOrderedAsTheSceneHoldsThem) {
+    // The UI keeps track of its canvases instead of walking the scene; whatever is done to the
+    // scene, the layout holds what a walk of the whole scene would find, in the same order.
+    struct Case {
+        const char* name;
+        std::function<void(UiScene&)> build, change;  // the layout is taken between the two as well
+        std::vector<std::string> laidOut;
+    };
+    auto canvasAt = [](UiScene& t, const char* name, int order = 0, Object* parent = nullptr) {
+        Object* o = t.w.createObject(name, parent);
+        t.w.addComponent<UiRect>(o)->setOrder(order);
+        return o;
+    };
+    auto find = [](UiScene& t, const char* path) { return t.w.find(path); };
+    const Case cases[] = {
+        {"roots by order, the scene's before persistent ones",
+         [&](UiScene& t) {
+             canvasAt(t, "Top", 5);
+             t.w.markPersistent(canvasAt(t, "Kept"));
+             canvasAt(t, "Later");
+         },
+         nullptr,
+         {"Canvas", "Later", "Kept", "Top"}},
+        {"canvases inside an object that is not UI go by its place, then by their order",
+         [&](UiScene& t) {
+             Object* street = t.w.createObject("Street");
+             t.w.createObject("Lamp", street);
+             canvasAt(t, "Sign", 0, street);
+             canvasAt(t, "Board", -1, street);
+             canvasAt(t, "Later");
+         },
+         nullptr,
+         {"Canvas", "Street/Board", "Street/Sign", "Later"}},
+        {"moved into another canvas, a canvas is part of it",
+         [&](UiScene& t) {
+             canvasAt(t, "Top", 5);
+             canvasAt(t, "Later");
+         },
+         [&](UiScene& t) { t.w.setParent(find(t, "Top"), t.canvas, false); },
+         {"Canvas", "Canvas/Top", "Later"}},
+        {"moved out to the root, a panel is a canvas after the others",
+         [&](UiScene& t) {
+             t.place("Panel", t.canvas, 0, 0, 10, 10);
+             canvasAt(t, "Later");
+         },
+         [&](UiScene& t) { t.w.setParent(find(t, "Canvas/Panel"), nullptr, false); },
+         {"Canvas", "Later", "Panel"}},
+        {"a root moved to the end of the roots is drawn last",
+         [&](UiScene& t) { canvasAt(t, "Later"); },
+         [&](UiScene& t) { t.w.setParent(t.canvas, nullptr, false); },
+         {"Later", "Canvas"}},
+        {"hidden, or waiting to be destroyed, a canvas is not there",
+         [&](UiScene& t) {
+             canvasAt(t, "Top", 5);
+             canvasAt(t, "Later");
+         },
+         [&](UiScene& t) {
+             find(t, "Later")->setActive(false);
+             t.w.destroy(find(t, "Top"));
+         },
+         {"Canvas"}},
+        {"shown again, it is back in its place",
+         [&](UiScene& t) {
+             canvasAt(t, "Later");
+             t.canvas->setActive(false);
+         },
+         [&](UiScene& t) { t.canvas->setActive(true); },
+         {"Canvas", "Later"}},
+        {"a canvas whose UiRect is disabled still lays out what it holds",
+         [&](UiScene& t) {
+             Object* sign = canvasAt(t, "Sign");
+             sign->getComponent<UiRect>()->setEnabled(false);
+             t.w.addComponent<Image>(t.w.createObject("Icon", sign));
+         },
+         nullptr,
+         {"Canvas", "Sign", "Sign/Icon"}},
+        {"an image not under a canvas is not UI, until it has one",
+         [&](UiScene& t) { t.w.addComponent<Image>(t.w.createObject("Loose")); },
+         [&](UiScene& t) { t.w.setParent(find(t, "Loose"), t.canvas, false); },
+         {"Canvas", "Canvas/Loose"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiScene t;
+        c.build(t);
+        auto laidOut = [&] {
+            std::vector<std::string> paths;
+            for (const auto& item : t.ui->layout({1280, 720})) paths.push_back(item.object->path());
+            return paths;
+        };
+        const std::vector<std::string> before = laidOut();
+        if (!c.change) {
+            EXPECT_EQ(before, c.laidOut);
+            continue;
+        }
+        c.change(t);
+        EXPECT_EQ(laidOut(), c.laidOut);
+    }
+
+    // A UI made after its widgets takes them in.
+    World w;
+    Object* sign = w.createObject("Sign");
+    sign->setActive(false);
+    w.addComponent<UiRect>(sign)->setEnabled(false);  // a disabled rectangle makes no UI of its own
+    w.addComponent<Image>(w.createObject("Icon", sign));
+    sign->setActive(true);
+    ASSERT_EQ(w.findSystem<UiSystem>(), nullptr);
+    EXPECT_EQ(w.system<UiSystem>().layout({1280, 720}).size(), 2u);
+}
+
 // ---- drawing ----------------------------------------------------------------------------------------
 
 TEST_F(UiSystemTest, DrawsAPanelWithItsLabelAndButtonInOrder) {
