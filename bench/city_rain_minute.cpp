@@ -14,6 +14,7 @@
 #include "app/game_app.hpp"
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -23,11 +24,10 @@ void BM_CityRainMinute(benchmark::State& state) {
     Log::setEcho(false);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const auto dir = std::filesystem::temp_directory_path() / "kerbside-bench-rain";
     for (auto _ : state) {
-        std::filesystem::remove_all(dir);
+        test::TempDir dir("kerbside-bench-rain");
         app::Options o;
-        o.dataDir = dir.string();
+        o.dataDir = dir.path().string();
         o.frameStepGiven = true;
         app::GameApp game(o);
         std::string why;
@@ -50,7 +50,8 @@ void BM_CityRainMinute(benchmark::State& state) {
         for (int i = 0; i < 3600; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             game.frame();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         Input::setKey(Key::Up, false);
         std::sort(ms.begin(), ms.end());
@@ -60,7 +61,6 @@ void BM_CityRainMinute(benchmark::State& state) {
         getrusage(RUSAGE_SELF, &ru);
         state.counters["peak_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CityRainMinute)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -2,7 +2,6 @@
 // (intro skipped, pick-up with three walkers boarding, drop-off, level complete) against the 60 frames
 // per second of game time it stands for.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "game/missions/gameplay003.hpp"
 #include "game/missions/player003.hpp"
 #include "game/state/level_selection.hpp"
+#include "tests/support/headless_game.hpp"
 
 namespace {
 
@@ -24,34 +24,16 @@ using namespace kb;
 namespace fs = std::filesystem;
 
 // The game as the app runs it headless, in a throwaway data folder.
-struct HeadlessGame {
-    fs::path data;
-    std::unique_ptr<app::GameApp> app;
-
-    HeadlessGame() {
-        Log::setEcho(false);
-        char tmpl[] = "/tmp/kerbside-bench-XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
-        data = tmpl;
-        app::Options o;
-        o.headless = true;
-        o.dataDir = data.string();
-        o.assetsDir = (fs::path(KERBSIDE_SOURCE_DIR) / "assets").string();
-        app = std::make_unique<app::GameApp>(o);
+struct StartedGame : test::HeadlessGame {
+    StartedGame() {
         if (!app->start()) throw std::runtime_error("the game's data has errors");
     }
-    ~HeadlessGame() {
-        app.reset();
-        game::AdsManager::instance = nullptr;
-        fs::remove_all(data);
-    }
-    World& world() { return app->world(); }
     int gamePlay() { return world().sceneIndex("GamePlay"); }
 };
 
 // A scene change to the city: unloading the scene before and building GamePlay from its parsed files.
 void BM_LoadGamePlay(benchmark::State& state) {
-    HeadlessGame g;
+    StartedGame g;
     const int index = g.gamePlay();
     g.world().loadSceneNow(index);  // parses the files once, as the game does
     for (auto _ : state)
@@ -62,13 +44,13 @@ BENCHMARK(BM_LoadGamePlay)->Unit(benchmark::kMillisecond);
 
 // The first load of a run, reading and parsing the scene and prefab files as well.
 void BM_FirstLoadGamePlay(benchmark::State& state) {
-    HeadlessGame g;
+    StartedGame g;
     const int index = g.gamePlay();
     for (auto _ : state) {
         state.PauseTiming();
         g.world().loadSceneNow(0);
         // A loader that has parsed nothing but the scene list.
-        auto loader = std::make_shared<SceneLoader>(fs::path(KERBSIDE_SOURCE_DIR) / "assets");
+        auto loader = std::make_shared<SceneLoader>(test::gameAssets());
         installSceneLoader(g.world(), loader);
         state.ResumeTiming();
         if (!g.world().loadSceneNow(index)) state.SkipWithError("GamePlay did not load");
@@ -79,7 +61,7 @@ BENCHMARK(BM_FirstLoadGamePlay)->Unit(benchmark::kMillisecond);
 // City level 1 from the scene's start to the level-complete panel, as tests/scripts/city_level0.txt
 // plays it. "speedup" is game time over wall time: 1 is real time.
 void BM_CityLevel0Headless(benchmark::State& state) {
-    HeadlessGame g;
+    StartedGame g;
     World& w = g.world();
     const int index = g.gamePlay();
     std::int64_t frames = 0;
@@ -108,8 +90,10 @@ void BM_CityLevel0Headless(benchmark::State& state) {
         run(26);
         if (!controller->Level_passed->activeSelf()) state.SkipWithError("the level was not completed");
     }
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["speedup"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["speedup"] =
+        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CityLevel0Headless)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,6 @@
 // overrides, and a few thousand bound fields, object references among them. A reload should stay far
 // below 50 ms in a release build.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -35,10 +35,7 @@ void write(const fs::path& p, const std::string& text) {
 }
 
 // 40 streets of 30 buildings and 3 stops; a stop holds 4 walkers of 4 objects each.
-fs::path makeCity() {
-    std::string templ = (fs::temp_directory_path() / "kb-bench-scene-XXXXXX").string();
-    if (!mkdtemp(templ.data())) return {};
-    fs::path dir = templ;
+void makeCity(const fs::path& dir) {
     write(dir / "scenes/scene-list.json", R"({"scenes": ["City"]})");
     write(dir / "prefabs/Walker.json", R"({"name": "Walker", "tag": "Men0",
         "components": [{"type": "BenchWalk", "speed": 1, "target": "~/Body", "points": ["../Point", "~/Body/Head"]}],
@@ -66,24 +63,23 @@ fs::path makeCity() {
         scene += "]}";
     }
     write(dir / "scenes/City.json", scene + "]}");
-    return dir;
 }
 
 void BM_ReloadCityScene(benchmark::State& state) {
     Log::setEcho(false);
     if (!TypeRegistry::get().find("BenchWalk")) registerType<Walk>("BenchWalk");
-    fs::path dir = makeCity();
+    const test::TempDir files("kb-bench-scene");
+    const fs::path& dir = files.path();
+    makeCity(dir);
     World world;
     auto loader = std::make_shared<SceneLoader>(dir);
     installSceneLoader(world, loader);
     if (!world.loadSceneNow(0)) {
         state.SkipWithError(loader->lastErrors().empty() ? "no scene" : loader->lastErrors()[0].c_str());
-        fs::remove_all(dir);
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(world.loadSceneNow(0));
     state.counters["objects"] = static_cast<double>(world.objectCount());
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_ReloadCityScene)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,6 @@
 // rasterised), and laying it out and hit testing a held touch at the start of a frame. Then a small
 // driving HUD among many objects that are not UI (a street of boxes), which should cost it nothing.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,38 +13,21 @@
 #include "engine/render/components.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/ui/widgets.hpp"
-#include "game/ads/ads_manager.hpp"
+#include "tests/support/headless_game.hpp"
 
 namespace {
 
 using namespace kb;
 namespace fs = std::filesystem;
 
-struct CityUi {
-    fs::path data;
-    std::unique_ptr<app::GameApp> app;
-
+struct CityUi : test::HeadlessGame {
     CityUi() {
-        Log::setEcho(false);
-        char tmpl[] = "/tmp/kerbside-bench-XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
-        data = tmpl;
-        app::Options o;
-        o.headless = true;
-        o.dataDir = data.string();
-        o.assetsDir = (fs::path(KERBSIDE_SOURCE_DIR) / "assets").string();
-        app = std::make_unique<app::GameApp>(o);
         if (!app->start()) throw std::runtime_error("the game's data has errors");
-        World& w = app->world();
-        if (!w.loadSceneNow(w.sceneIndex("GamePlay"))) throw std::runtime_error("GamePlay did not load");
+        if (!world().loadSceneNow(world().sceneIndex("GamePlay")))
+            throw std::runtime_error("GamePlay did not load");
     }
-    ~CityUi() {
-        app.reset();
-        game::AdsManager::instance = nullptr;
-        fs::remove_all(data);
-        Input::reset();
-    }
-    UiSystem& ui() { return app->world().system<UiSystem>(); }
+    ~CityUi() { Input::reset(); }
+    UiSystem& ui() { return world().system<UiSystem>(); }
 };
 
 void BM_UiDraw(benchmark::State& state) {

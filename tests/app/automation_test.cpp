@@ -1,17 +1,14 @@
 // A script taps buttons the way a finger does: a button that another panel covers cannot be tapped,
 // and the script says which object is in the way instead of pressing it anyway.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/automation.hpp"
-#include "app/game_app.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/ui/widgets.hpp"
+#include "tests/support/headless_game.hpp"
 
 namespace kb::app {
 namespace {
@@ -28,25 +25,10 @@ struct TapCase {
 
 class ScriptTaps : public testing::TestWithParam<TapCase> {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        char tmpl[] = "/tmp/kerbside-automation-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        data_ = tmpl;
-        Options o;
-        o.headless = true;
-        o.dataDir = data_.string();
-        o.assetsDir = (fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo").string();
-        app_ = std::make_unique<GameApp>(o);
-        ASSERT_TRUE(app_->start());
-    }
-    void TearDown() override {
-        app_.reset();
-        fs::remove_all(data_);
-    }
+    void SetUp() override { ASSERT_TRUE(game_.app->start()); }
 
-    fs::path data_;
-    std::unique_ptr<GameApp> app_;
+    test::HeadlessGame game_{fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo"};
+    GameApp* app_ = game_.app.get();
 };
 
 TEST_P(ScriptTaps, AButtonUnderAPanelCannotBeTapped) {

@@ -12,6 +12,7 @@
 #include "app/game_app.hpp"
 #include "engine/platform/log.hpp"
 #include "tests/support/driver_leaks.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -39,9 +40,15 @@ struct Picture {
     }
 };
 
-bool reddish(float r, float g, float b) { return r > g + 0.3f && r > b + 0.3f; }
-bool greenish(float r, float g, float b) { return g > r + 0.15f && g > b + 0.1f; }
-bool buttonBlue(float r, float g, float b) { return b > 0.6f && b > r + 0.4f && g > r + 0.1f; }
+bool reddish(float r, float g, float b) {
+    return r > g + 0.3f && r > b + 0.3f;
+}
+bool greenish(float r, float g, float b) {
+    return g > r + 0.15f && g > b + 0.1f;
+}
+bool buttonBlue(float r, float g, float b) {
+    return b > 0.6f && b > r + 0.4f && g > r + 0.1f;
+}
 
 class Screens : public ::testing::Test {
 protected:
@@ -50,11 +57,9 @@ protected:
         KB_LEAK_CHECK_OFF();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dir_ = fs::temp_directory_path() / ("kerbside-screens-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         Options o;
         o.headless = false;
-        o.dataDir = (dir_ / "data").string();
+        o.dataDir = (dir_.path() / "data").string();
         o.frameStepGiven = true;  // frames of 1/60 s, as a scripted run has
         app_ = std::make_unique<GameApp>(o);
         std::string why;
@@ -63,7 +68,6 @@ protected:
     }
     void TearDown() override {
         app_.reset();
-        fs::remove_all(dir_);
         KB_LEAK_CHECK_ON();
     }
     void run(const std::string& script) {
@@ -73,7 +77,7 @@ protected:
         ASSERT_EQ(a.run(in, "screens"), 0) << err.str();
     }
     Picture shot(const std::string& name) {
-        const fs::path file = dir_ / (name + ".png");
+        const fs::path file = dir_.path() / (name + ".png");
         run("screenshot " + file.string() + "\n");
         Picture p;
         int n = 0;
@@ -90,7 +94,7 @@ protected:
         run("seconds 5.1\npress Canvas/Panel/Play\nframes 3\npress Canvas/Skipbtn\nframes 30\n");
     }
 
-    fs::path dir_;
+    test::TempDir dir_{"kerbside-screens"};
     std::unique_ptr<GameApp> app_;
 };
 
@@ -104,7 +108,8 @@ TEST_F(Screens, TheBusIsOnScreenInItsLiveryAndTheCompletePanelComesAfterTheLevel
     // The Next button of the level-complete panel is not there yet.
     EXPECT_LT(start.share(0.62f, 0.61f, 0.78f, 0.69f, buttonBlue), 0.1);
 
-    run("move tag:Player @Player003.Parking[0]\nseconds 33\nmove tag:Player @Player003.Parking[1]\nseconds 26\n");
+    run("move tag:Player @Player003.Parking[0]\nseconds 33\nmove tag:Player @Player003.Parking[1]\nseconds "
+        "26\n");
     Picture done = shot("done");
     EXPECT_GT(done.share(0.62f, 0.61f, 0.78f, 0.69f, buttonBlue), 0.6) << "the Next button on the panel";
 }

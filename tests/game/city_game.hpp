@@ -2,46 +2,30 @@
 // The whole game, headless, with the real scene data: the fixture of the tests that play the city
 // scene as a player would.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
 
-#include "app/game_app.hpp"
-#include "engine/platform/log.hpp"
-#include "game/ads/ads_manager.hpp"
 #include "game/missions/gameplay003.hpp"
 #include "game/missions/player003.hpp"
-#include "game/state/level_selection.hpp"
+#include "tests/support/headless_game.hpp"
 
 namespace kb::game::test {
 
 namespace fs = std::filesystem;
 
-inline const fs::path kAssets = fs::path(KERBSIDE_SOURCE_DIR) / "assets";
+inline const fs::path kAssets = kb::test::gameAssets();
 
 // The whole game, headless, in a fresh data folder, with the city scene loaded at a level number.
 class CityScene : public testing::Test {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        char tmpl[] = "/tmp/kerbside-scenes-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        data_ = tmpl;
-        app::Options o;
-        o.headless = true;
-        o.dataDir = data_.string();
-        o.assetsDir = kAssets.string();
-        app_ = std::make_unique<app::GameApp>(o);
+        game_ = std::make_unique<kb::test::HeadlessGame>();
+        app_ = game_->app.get();
         ASSERT_TRUE(app_->start());
     }
-    void TearDown() override {
-        app_.reset();
-        AdsManager::instance = nullptr;
-        Level_Selection::LevelNO = 0;
-        fs::remove_all(data_);
-    }
+    void TearDown() override { game_.reset(); }
 
     World& world() { return app_->world(); }
 
@@ -79,8 +63,8 @@ protected:
         bus->setRotation(marker->rotation());
     }
 
-    fs::path data_;
-    std::unique_ptr<app::GameApp> app_;
+    std::unique_ptr<kb::test::HeadlessGame> game_;
+    app::GameApp* app_ = nullptr;
     Gameplay003* gameplay_ = nullptr;
     Player003* player_ = nullptr;
 };

@@ -3,7 +3,6 @@
 // out: the bus parks in the pick-up bay, every walker walks into the boarding trigger and takes a seat,
 // and the drop-off completes the level with the figures standing by the bus.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <glm/glm.hpp>

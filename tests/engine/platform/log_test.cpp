@@ -1,4 +1,5 @@
 #include "engine/platform/log.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ namespace kb {
 namespace {
 
 class LogTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Log::setEcho(false);
         Log::clear();
@@ -34,15 +35,9 @@ std::string readAll(const std::filesystem::path& p) {
     return ss.str();
 }
 
-std::filesystem::path freshDir() {
-    std::string templ = (std::filesystem::path(testing::TempDir()) / "kb-log-XXXXXX").string();
-    const char* made = mkdtemp(templ.data());
-    EXPECT_NE(made, nullptr);
-    return templ;
-}
-
 TEST_F(LogTest, WritesOneTaggedLinePerMessageToFileAndMemory) {
-    const auto dir = freshDir();
+    const test::TempDir tmp("kb-log");
+    const auto& dir = tmp.path();
     const auto file = dir / "logs" / "kerbside.log";  // its folder does not exist yet
     ASSERT_TRUE(Log::openFile(file));
     Log::info("engine started");
@@ -66,7 +61,8 @@ TEST_F(LogTest, WritesOneTaggedLinePerMessageToFileAndMemory) {
 }
 
 TEST_F(LogTest, OpeningAnUnwritableFileIsReportedNotFatal) {
-    const auto dir = freshDir();
+    const test::TempDir tmp("kb-log");
+    const auto& dir = tmp.path();
     std::ofstream(dir / "plain") << "x";  // a file where the log's folder should be
     EXPECT_FALSE(Log::openFile(dir / "plain" / "kerbside.log"));
     ASSERT_EQ(Log::lines().size(), 1u);

@@ -1,7 +1,6 @@
 #pragma once
 // A throwaway assets folder per test, the small component types the scene tests bind, and the log.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace kb::scenetest {
 
@@ -63,11 +63,7 @@ protected:
         registerTestTypes();
         Log::setEcho(false);
         cursor_ = Log::total();
-        std::string templ = (fs::path(testing::TempDir()) / "kb-scene-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void write(const std::string& rel, const std::string& text) {
         fs::create_directories((dir_ / rel).parent_path());
@@ -102,7 +98,8 @@ protected:
         return out;
     }
 
-    fs::path dir_;
+    const test::TempDir tmp_{"kb-scene"};
+    const fs::path dir_ = tmp_.path();
     std::size_t cursor_ = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/store/prefs.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -26,16 +27,12 @@ namespace fs = std::filesystem;
 
 // A fresh data folder per test, with the log captured.
 class PrefsTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Log::setEcho(false);
         cursor_ = Log::total();
-        std::string templ = (fs::path(testing::TempDir()) / "kb-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
         file_ = PrefsStore::fileIn(dir_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::vector<LogLine> errors() {
         std::vector<LogLine> out;
@@ -54,7 +51,9 @@ class PrefsTest : public testing::Test {
         return out;
     }
 
-    fs::path dir_;
+    const test::TempDir tmp_{"kb-prefs"};
+
+    const fs::path dir_ = tmp_.path();
     fs::path file_;
     std::size_t cursor_ = 0;
 };
