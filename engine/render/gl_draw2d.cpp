@@ -56,10 +56,6 @@ void main() {
 }
 )";
 
-GLuint uploadRgba(const std::uint8_t* px, int w, int h) {
-    return gl::uploadRgba(px, w, h, GL_LINEAR, GL_CLAMP_TO_EDGE);
-}
-
 GLuint solid(const glm::vec4& c) { return gl::solidTexture(c, GL_LINEAR, GL_CLAMP_TO_EDGE); }
 
 // Next code point of UTF-8 text at i (advanced past it); U+FFFD for a malformed sequence.
@@ -121,9 +117,10 @@ GlDraw2D::GlDraw2D(std::filesystem::path assetsDir, const std::filesystem::path&
 
 GlDraw2D::~GlDraw2D() {
     if (!glReady_) return;
-    for (auto& [t, c] : textures_) glDeleteTextures(1, &c.id);
-    for (auto& [px, a] : atlases_) glDeleteTextures(1, &a->texture);
+    for (auto& [px, a] : atlases_)
+        if (a) glDeleteTextures(1, &a->texture);
     glDeleteTextures(1, &white_);
+    glDeleteSamplers(1, &sampler_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(program_);
@@ -152,6 +149,8 @@ void GlDraw2D::setupGl() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
     white_ = solid(glm::vec4(1));
+    textures_ = gl::TextureCache::forCurrentContext();
+    sampler_ = gl::makeSampler(GL_LINEAR, GL_CLAMP_TO_EDGE);
     glReady_ = true;
 }
 
@@ -169,12 +168,14 @@ void GlDraw2D::begin(glm::ivec2 size) {
     glUniform2f(screenLoc_, static_cast<float>(size.x), static_cast<float>(size.y));
     glBindVertexArray(vao_);
     glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, sampler_);
     quads_ = draws_ = 0;
 }
 
 void GlDraw2D::end() {
     flush();
     glBindVertexArray(0);
+    glBindSampler(0, 0);
     lastQuads_ = quads_;
     lastDraws_ = draws_;
 }
@@ -217,29 +218,7 @@ void GlDraw2D::image(const Rect2D& r, const Texture* texture, const glm::vec4& t
 }
 
 unsigned GlDraw2D::textureFor(const Texture* t) {
-    if (!t) return white_;
-    auto it = textures_.find(t);
-    // A texture whose file or colour changed since it was uploaded is uploaded again.
-    if (it != textures_.end() && it->second.file == t->file() && (!t->file().empty() || it->second.color == t->color()))
-        return it->second.id;
-    if (it != textures_.end()) glDeleteTextures(1, &it->second.id);
-    CachedTexture c{0, t->file(), t->color()};
-    if (t->file().empty()) {
-        c.id = solid(t->color());
-    } else {
-        const std::filesystem::path path = assetsDir_ / t->file();
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> px;
-        std::string why;
-        if (gl::readImage(path, px, w, h, why)) {
-            c.id = uploadRgba(px.data(), w, h);
-        } else {
-            Log::error("ui: " + path.generic_string() + ": cannot read the image (" + why + ")");
-            c.id = solid(glm::vec4(1, 0, 1, 1));  // loud, so the missing image is seen
-        }
-    }
-    textures_[t] = c;
-    return c.id;
+    return t ? textures_->get(*t, assetsDir_, "ui") : white_;
 }
 
 GlDraw2D::Atlas* GlDraw2D::atlas(int px) {

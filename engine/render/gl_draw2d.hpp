@@ -14,6 +14,10 @@
 
 namespace kb {
 
+namespace gl {
+class TextureCache;
+}
+
 inline constexpr const char* kDefaultUiFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class GlDraw2D : public Draw2D {
@@ -47,11 +51,6 @@ public:
 private:
     struct Font;
     struct Atlas;
-    struct CachedTexture {
-        unsigned id = 0;
-        std::string file;
-        glm::vec4 color{1};
-    };
     struct Vertex {
         float x, y, u, v, r, g, b, a;
     };
@@ -66,9 +65,9 @@ private:
     std::unique_ptr<Font> font_;
     glm::ivec2 size_{0};
     bool glReady_ = false;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0, sampler_ = 0;
     int screenLoc_ = -1, textLoc_ = -1;
-    std::unordered_map<const Texture*, CachedTexture> textures_;
+    std::shared_ptr<gl::TextureCache> textures_;  // shared with the 3D renderer
     std::map<int, std::unique_ptr<Atlas>> atlases_;
 
     std::vector<Vertex> vertices_;

@@ -1,9 +1,13 @@
 #include "engine/render/gl_util.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "engine/platform/log.hpp"
+#include "engine/render/material.hpp"
 
 // The one copy of the image reader the renderer uses, private to this file.
 #define STB_IMAGE_STATIC
@@ -83,6 +87,64 @@ bool readImage(const std::filesystem::path& file, std::vector<std::uint8_t>& rgb
     rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
     stbi_image_free(px);
     return true;
+}
+
+std::shared_ptr<TextureCache> TextureCache::forCurrentContext() {
+    // Held weakly: the cache lives as long as the renderer or UI pass of that context that uses it.
+    static std::map<void*, std::weak_ptr<TextureCache>> caches;
+    std::weak_ptr<TextureCache>& slot = caches[SDL_GL_GetCurrentContext()];
+    std::shared_ptr<TextureCache> cache = slot.lock();
+    if (!cache) {
+        cache = std::make_shared<TextureCache>();
+        slot = cache;
+    }
+    return cache;
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [t, e] : entries_) glDeleteTextures(1, &e.id);
+}
+
+GLuint TextureCache::get(const Texture& t, const std::filesystem::path& assetsDir, std::string_view who) {
+    const std::filesystem::path file = t.file().empty() ? std::filesystem::path() : assetsDir / t.file();
+    auto it = entries_.find(&t);
+    if (it != entries_.end() && it->second.file == file && (!file.empty() || it->second.color == t.color())) {
+        // The same asset again, or another made where a destroyed one was: both are this image.
+        if (it->second.width > 0) const_cast<Texture&>(t).setSize(it->second.width, it->second.height);
+        return it->second.id;
+    }
+    if (it != entries_.end()) glDeleteTextures(1, &it->second.id);
+    Entry e{0, file, t.color()};
+    if (file.empty()) {
+        e.id = solidTexture(t.color(), GL_LINEAR, GL_REPEAT);
+    } else {
+        std::vector<std::uint8_t> px;
+        std::string why;
+        if (readImage(file, px, e.width, e.height, why)) {
+            e.id = uploadRgba(px.data(), e.width, e.height, GL_LINEAR, GL_REPEAT);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            // Pixels are the backend's to tell: the asset only names its file.
+            const_cast<Texture&>(t).setSize(e.width, e.height);
+        } else {
+            Log::error(std::string(who) + ": " + file.generic_string() + ": cannot read the image (" + why +
+                       ")");
+            e.width = e.height = 0;
+            e.id = solidTexture(glm::vec4(1, 0, 1, 1), GL_NEAREST, GL_REPEAT);  // loud, so it is seen
+        }
+    }
+    entries_[&t] = e;
+    return e.id;
+}
+
+GLuint makeSampler(GLint minFilter, GLint wrap) {
+    GLuint s = 0;
+    glGenSamplers(1, &s);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+    return s;
 }
 
 }  // namespace kb::gl

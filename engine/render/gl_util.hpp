@@ -1,13 +1,20 @@
 #pragma once
-// Small OpenGL helpers the 3D renderer and the UI pass share: shader programs and RGBA textures.
+// Small OpenGL helpers the 3D renderer and the UI pass share: shader programs, RGBA textures and
+// the one cache of the GL textures made from Texture assets.
 #include <epoxy/gl.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
-#include <vector>
 #include <glm/glm.hpp>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kb {
+class Texture;
+}
 
 namespace kb::gl {
 
@@ -23,5 +30,42 @@ GLuint solidTexture(const glm::vec4& colour, GLint filter, GLint wrap);
 // Reads a PNG, JPEG, BMP or TGA file as RGBA8 pixels; false with the reason when it cannot.
 bool readImage(const std::filesystem::path& file, std::vector<std::uint8_t>& rgba, int& w, int& h,
                std::string& why);
+
+// One GL texture per Texture asset for a GL context, shared by the 3D renderer and the UI pass so an
+// image both use is read and uploaded once. A texture whose file or colour changed is uploaded
+// again; an image that cannot be read is logged once and shows magenta. Images get mipmaps; each
+// user picks wrapping and filtering with a sampler object (the 3D pass repeats, the UI clamps).
+// The textures go with the cache, when the last of its users lets go of it: like its users, that
+// must happen while the context is current.
+class TextureCache {
+public:
+    // The current context's cache, made on first use.
+    static std::shared_ptr<TextureCache> forCurrentContext();
+
+    TextureCache() = default;
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The texture for t; its file is read from under assetsDir. `who` ("render", "ui") starts the
+    // log line of an image that cannot be read.
+    GLuint get(const Texture& t, const std::filesystem::path& assetsDir, std::string_view who);
+    // Textures held.
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        GLuint id = 0;
+        std::filesystem::path file;  // empty for a solid colour
+        glm::vec4 color{1};
+        int width = 0, height = 0;
+    };
+    std::unordered_map<const Texture*, Entry> entries_;
+};
+
+// A sampler object (magnified linearly) for the way a user draws the cache's textures: the 3D pass
+// repeats them with mipmaps, so a material's offset scrolls; the UI clamps them, so an image's
+// edges do not bleed. The caller deletes it.
+GLuint makeSampler(GLint minFilter, GLint wrap);
 
 }  // namespace kb::gl

@@ -191,8 +191,8 @@ RenderSystem::~RenderSystem() {
         glDeleteBuffers(1, &m->vbo);
         glDeleteBuffers(1, &m->ibo);
     }
-    for (auto& [t, id] : textures_) glDeleteTextures(1, &id);
     glDeleteTextures(1, &whiteTexture_);
+    glDeleteSamplers(1, &sampler_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteProgram(meshProgram_);
@@ -205,6 +205,8 @@ void RenderSystem::setupGl() {
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &particleVao_);
     whiteTexture_ = solidTexture(glm::vec4(1));
+    textures_ = gl::TextureCache::forCurrentContext();
+    sampler_ = gl::makeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT);
     glUseProgram(meshProgram_);
     glUniform1i(loc(meshProgram_, "uMain"), 0);
     glUniform1i(loc(meshProgram_, "uEmission"), 1);
@@ -265,32 +267,7 @@ RenderSystem::GpuMesh* RenderSystem::mesh(const std::string& name) {
 }
 
 unsigned RenderSystem::texture(const Texture* t) {
-    if (!t) return whiteTexture_;
-    auto it = textures_.find(t);
-    if (it != textures_.end()) return it->second;
-    GLuint id = 0;
-    if (t->file().empty()) {
-        id = solidTexture(t->color());
-    } else {
-        const std::filesystem::path path = assetsDir_ / t->file();
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> px;
-        std::string why;
-        if (!gl::readImage(path, px, w, h, why)) {
-            Log::error("render: " + path.generic_string() + ": cannot read the image (" + why + ")");
-            id = solidTexture(glm::vec4(1, 0, 1, 1));
-        } else {
-            glGenTextures(1, &id);
-            glBindTexture(GL_TEXTURE_2D, id);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            const_cast<Texture*>(t)->setSize(w, h);
-        }
-    }
-    textures_[t] = id;
-    return id;
+    return t ? textures_->get(*t, assetsDir_, "render") : whiteTexture_;
 }
 
 void RenderSystem::refreshRenderers() {
@@ -417,6 +394,9 @@ void RenderSystem::draw(glm::ivec2 size) {
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
 
+    // The cache's textures are shared with the UI, which clamps them: the 3D pass repeats them.
+    glBindSampler(0, sampler_);
+    glBindSampler(1, sampler_);
     bool blending = false;
     for (std::size_t i = 0; i < items_.size();) {
         std::size_t j = i + 1;
@@ -460,6 +440,8 @@ void RenderSystem::draw(glm::ivec2 size) {
         i = j;
     }
     glBindVertexArray(0);
+    glBindSampler(0, 0);
+    glBindSampler(1, 0);
 
     if (weather && atm.particles > 0) {
         const bool snow = weather->kind() == WeatherKind::Snow;

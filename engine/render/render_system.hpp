@@ -18,6 +18,9 @@
 
 namespace kb {
 
+namespace gl {
+class TextureCache;
+}
 class Camera;
 class Material;
 class MeshRenderer;
@@ -83,9 +86,10 @@ private:
     unsigned meshProgram_ = 0, particleProgram_ = 0;
     unsigned instanceVbo_ = 0, particleVao_ = 0;
     unsigned whiteTexture_ = 0;
+    unsigned sampler_ = 0;
     std::size_t instanceCapacity_ = 0;
     std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
-    std::unordered_map<const Texture*, unsigned> textures_;
+    std::shared_ptr<gl::TextureCache> textures_;  // shared with the UI pass
     std::map<std::string, bool> reported_;  // files whose failure was logged once
 
     // Mesh renderers by handle, refreshed when the world's objects change.

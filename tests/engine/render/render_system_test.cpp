@@ -14,6 +14,8 @@
 #include "engine/platform/log.hpp"
 #include "engine/platform/sdl_window.hpp"
 #include "engine/render/components.hpp"
+#include "engine/render/gl_draw2d.hpp"
+#include "engine/render/gl_util.hpp"
 #include "engine/render/material.hpp"
 #include "tests/support/driver_leaks.hpp"
 
@@ -173,6 +175,49 @@ TEST_F(RenderSystemTest, TexturesLoadFromImageFilesAndMissingOnesAreReported) {
     bool reported = false;
     for (const auto& l : Log::lines()) reported = reported || l.text.find("textures/gone.png") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+TEST_F(RenderSystemTest, TheRendererAndTheUiShareOneTextureThatFollowsItsFileAndGoesWithThem) {
+    fs::create_directories(assets / "textures");
+    const std::uint8_t green[4] = {0, 255, 0, 255}, red[4] = {255, 0, 0, 255};
+    ASSERT_TRUE(stbi_write_png((assets / "textures/green.png").c_str(), 1, 1, 4, green, 4));
+    ASSERT_TRUE(stbi_write_png((assets / "textures/red.png").c_str(), 1, 1, 4, red, 4));
+    Texture& livery = world->addAsset<Texture>("Livery");
+    livery.setFile("textures/green.png");
+    paint->setColor({1, 1, 1, 1});
+    paint->setMainTexture(&livery);
+    box({0, 1, 0}, paint);
+    // The same image in a corner of the UI.
+    auto ui = std::make_unique<GlDraw2D>(assets);
+    renderer->setUiPass([&](glm::ivec2 size) {
+        ui->begin(size);
+        ui->image({0, 0, 20, 20}, &livery, glm::vec4(1));
+        ui->end();
+    });
+    auto greenish = [](glm::vec4 c) { return c.g > 0.3f && c.r < 0.05f; };
+    auto reddish = [](glm::vec4 c) { return c.r > 0.3f && c.g < 0.05f; };
+    EXPECT_TRUE(greenish(centre()));
+    EXPECT_TRUE(greenish(pixel({10, 10})));
+
+    std::shared_ptr<gl::TextureCache> cache = gl::TextureCache::forCurrentContext();
+    EXPECT_EQ(cache->size(), 1u) << "one texture for both";
+    const GLuint before = cache->get(livery, assets, "test");
+    livery.setFile("textures/red.png");  // a new livery
+    EXPECT_TRUE(reddish(centre()));
+    EXPECT_TRUE(reddish(pixel({10, 10})));
+    EXPECT_EQ(cache->size(), 1u);
+    const GLuint after = cache->get(livery, assets, "test");
+    if (after != before) {
+        EXPECT_FALSE(glIsTexture(before)) << "the old image is freed";
+    }
+
+    // The textures go when the renderer and the UI pass are gone.
+    EXPECT_TRUE(glIsTexture(after));
+    world.reset();
+    ui.reset();
+    cache.reset();
+    EXPECT_FALSE(glIsTexture(after));
+    EXPECT_EQ(gl::TextureCache::forCurrentContext()->size(), 0u);
 }
 
 TEST_F(RenderSystemTest, OneMeshWithOneMaterialIsOneDrawCall) {
