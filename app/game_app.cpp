@@ -10,10 +10,10 @@
 #include "engine/platform/sdl_window.hpp"
 #include "engine/render/gl_draw2d.hpp"
 #include "engine/render/render_system.hpp"
-#include "engine/ui/ui_system.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/store/player_prefs.hpp"
 #include "engine/time/random.hpp"
+#include "engine/ui/ui_system.hpp"
 
 #ifndef KERBSIDE_DEFAULT_ASSETS
 #define KERBSIDE_DEFAULT_ASSETS "assets"
@@ -93,9 +93,20 @@ void GameApp::frame() {
     if (window_) {
         const Window::Events ev = window_->pollEvents();
         if (ev.quit) world_->requestQuit();
-        if (ev.paused) world_->setApplicationPaused(*ev.paused);
+        if (ev.paused) {
+            world_->setApplicationPaused(*ev.paused);
+            world_->system<AudioSystem>().setDevicePaused(*ev.paused);
+        }
         if (renderer_) renderer_->setEnabled(!window_->paused());
-        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (window_->paused()) {
+            // Away from the player (minimised, in the background, without focus for good) the game
+            // stands still, as a phone suspends an app: no frame runs, no game time passes, the sound
+            // is held, and the first frame back does not make up for the time away.
+            lastFrame_ = now;
+            return;
+        }
         if (!fixedStep()) {
             // A long stall (a breakpoint, a dragged window) must not fling the bus: a quarter second at most.
             real = lastFrame_ < 0 ? options_.frameStep : std::min(0.25, std::max(0.0, now - lastFrame_));

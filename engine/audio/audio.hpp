@@ -91,9 +91,9 @@ private:
     float pitch_ = 1;
 
     bool playing_ = false;
-    std::uint64_t serial_ = 0;      // which play() this is, so the mixer knows a restart
+    std::uint64_t serial_ = 0;       // which play() this is, so the mixer knows a restart
     std::vector<AudioClip*> shots_;  // one-shots fired since the last frame's post
-    std::uint64_t startFrame_ = 0;  // the frame of play(); it does not count towards the clip's length
+    std::uint64_t startFrame_ = 0;   // the frame of play(); it does not count towards the clip's length
     std::int64_t playedMicros_ = 0;
     int oneShots_ = 0;
     AudioClip* lastOneShot_ = nullptr;
@@ -114,6 +114,8 @@ public:
     bool openAudioDevice();
     void closeAudioDevice();
     bool audioDeviceOpen() const { return device_ != 0; }
+    // Holds the device's sound (the game is away from the player) or lets it play on.
+    void setDevicePaused(bool paused);
     // Where lateFrame() posts; not owned. Null: nothing is mixed.
     void setMixer(Mixer* m) { mixer_ = m; }
     Mixer* mixer() const { return mixer_; }

@@ -2,7 +2,6 @@
 // the mixer's snapshot.
 #include <SDL.h>
 
-
 #include "engine/audio/audio.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/synth.hpp"
@@ -50,6 +49,10 @@ bool AudioSystem::openAudioDevice() {
     device_ = id;
     SDL_PauseAudioDevice(id, 0);
     return true;
+}
+
+void AudioSystem::setDevicePaused(bool paused) {
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 void AudioSystem::closeAudioDevice() {
