@@ -90,7 +90,6 @@ private:
     std::size_t instanceCapacity_ = 0;
     std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
     std::shared_ptr<gl::TextureCache> textures_;  // shared with the UI pass
-    std::map<std::string, bool> reported_;  // files whose failure was logged once
 
     // Mesh renderers by handle, refreshed when the world's objects change.
     std::vector<RawHandle> renderers_;
