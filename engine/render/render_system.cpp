@@ -34,44 +34,54 @@ layout(location = 7) in vec3 aNormal0;
 layout(location = 8) in vec3 aNormal1;
 layout(location = 9) in vec3 aNormal2;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec2 uFog;
+out vec3 vLight;
 out vec2 vUv;
-out vec3 vWorld;
+out float vFog;
+// Light and fog per vertex: the city's faces are flat, so the light is the same as per pixel, and the
+// fog follows the depth in view, which a triangle carries exactly however big it is.
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 w = model * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+    vLight = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
     vUv = aUv;
     gl_Position = uViewProj * w;
+    vFog = (gl_Position.w - uFog.x) / max(uFog.y - uFog.x, 0.001);
 }
 )";
 
-constexpr const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal;
+// Compiled twice: with TEXTURED 1 for materials with image textures, and with 0 for solid colours
+// (most of the city), which then sample nothing: on a software renderer texture reads are most of a
+// pixel's cost.
+constexpr const char* kMeshFs = R"(
+in vec3 vLight;
 in vec2 vUv;
-in vec3 vWorld;
+in float vFog;
 uniform sampler2D uMain;
 uniform sampler2D uEmission;
 uniform vec4 uColor;
 uniform vec2 uOffset;
 uniform float uEmissionStrength;
 uniform vec3 uEmissionTint;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform vec3 uCamPos;
 out vec4 fragColor;
 void main() {
+#if TEXTURED
     vec4 base = texture(uMain, vUv + uOffset) * uColor;
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 c = base.rgb * (uAmbient + uLightColor * diffuse);
+#else
+    vec4 base = uColor;
+#endif
+    vec3 c = base.rgb * vLight;
+#if TEXTURED
     c += texture(uEmission, vUv).rgb * uEmissionTint * uEmissionStrength;
-    float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, f), base.a);
+#else
+    c += uEmissionTint * uEmissionStrength;
+#endif
+    fragColor = vec4(mix(c, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
 }
 )";
 
@@ -115,11 +125,17 @@ void main() {
 }
 )";
 
-unsigned program(const char* vs, const char* fs) { return gl::linkProgram(vs, fs, "render"); }
+unsigned program(const char* vs, const char* fs) {
+    return gl::linkProgram(vs, fs, "render");
+}
 
-GLint loc(unsigned prog, const char* name) { return glGetUniformLocation(prog, name); }
+GLint loc(unsigned prog, const char* name) {
+    return glGetUniformLocation(prog, name);
+}
 
-unsigned solidTexture(const glm::vec4& c) { return gl::solidTexture(c, GL_NEAREST, GL_REPEAT); }
+unsigned solidTexture(const glm::vec4& c) {
+    return gl::solidTexture(c, GL_NEAREST, GL_REPEAT);
+}
 
 // Frustum planes (x, y, z, d) from a view-projection matrix; a point p is inside when dot >= 0.
 void frustumPlanes(const glm::mat4& m, glm::vec4 out[6]) {
@@ -179,7 +195,8 @@ std::optional<glm::vec2> RenderSystem::worldToScreen(const Camera& cam, glm::ive
     const glm::vec4 c = viewProjection(cam, size, cam.farPlane()) * glm::vec4(p, 1);
     if (c.w <= 0) return std::nullopt;
     const glm::vec2 ndc = glm::vec2(c) / c.w;
-    return glm::vec2((ndc.x * 0.5f + 0.5f) * static_cast<float>(size.x), (0.5f - ndc.y * 0.5f) * static_cast<float>(size.y));
+    return glm::vec2((ndc.x * 0.5f + 0.5f) * static_cast<float>(size.x),
+                     (0.5f - ndc.y * 0.5f) * static_cast<float>(size.y));
 }
 
 RenderSystem::RenderSystem(World& world) : world_(world) {}
@@ -196,11 +213,15 @@ RenderSystem::~RenderSystem() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteProgram(meshProgram_);
+    glDeleteProgram(solidProgram_);
     glDeleteProgram(particleProgram_);
 }
 
 void RenderSystem::setupGl() {
-    meshProgram_ = program(kMeshVs, kMeshFs);
+    meshProgram_ =
+        program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 1\n") + kMeshFs).c_str());
+    solidProgram_ =
+        program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 0\n") + kMeshFs).c_str());
     particleProgram_ = program(kParticleVs, kParticleFs);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &particleVao_);
@@ -332,7 +353,8 @@ void RenderSystem::draw(glm::ivec2 size) {
         return;
     }
 
-    const Atmosphere atm = atmosphere(cam->farPlane(), world_.qualityLevel(), raining, weather ? weather->rate() : 0);
+    const Atmosphere atm =
+        atmosphere(cam->farPlane(), world_.qualityLevel(), raining, weather ? weather->rate() : 0);
     const glm::vec3 camPos = cam->object()->position();
     const glm::mat4 viewProj = viewProjection(*cam, size, atm.farPlane);
     glm::vec4 planes[6];
@@ -353,29 +375,54 @@ void RenderSystem::draw(glm::ivec2 size) {
                                   glm::length(glm::vec3(model[2]))});
         const float radius = g->radius * s;
         bool inside = true;
-        for (int i = 0; i < 6 && inside; ++i) inside = glm::dot(glm::vec3(planes[i]), c) + planes[i].w >= -radius;
+        for (int i = 0; i < 6 && inside; ++i)
+            inside = glm::dot(glm::vec3(planes[i]), c) + planes[i].w >= -radius;
         if (!inside) continue;
         Material* m = r->material();
         const bool transparent = m && m->color().a < 0.999f;
         const std::uint64_t key = (static_cast<std::uint64_t>(transparent) << 63) |
                                   (static_cast<std::uint64_t>(g->id) << 40) |
                                   (reinterpret_cast<std::uintptr_t>(m) & 0xffffffffffull);
-        items_.push_back({key, g, m, model});
+        items_.push_back({key, g, m, model, glm::distance(c, camPos), 0});
     }
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    // Solid batches draw nearest first, and so do the instances in each: the depth test then turns
+    // away the hidden pixels of what is behind before they are shaded, which is most of a street of
+    // buildings on a software renderer. Transparent ones draw farthest first, over the solid ones.
+    batchOrder_.clear();
+    for (const Item& it : items_) {
+        const bool transparent = (it.key >> 63) != 0;
+        auto [at, fresh] = batchOrder_.try_emplace(it.key, transparent ? -it.distance : it.distance);
+        if (!fresh) at->second = std::min(at->second, transparent ? -it.distance : it.distance);
+    }
+    for (Item& it : items_) it.batch = batchOrder_[it.key];
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        const bool ta = (a.key >> 63) != 0, tb = (b.key >> 63) != 0;
+        if (ta != tb) return tb;
+        if (a.batch != b.batch) return a.batch < b.batch;
+        if (a.key != b.key) return a.key < b.key;
+        return ta ? a.distance > b.distance : a.distance < b.distance;
+    });
     stats_.drawn = static_cast<int>(items_.size());
 
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(loc(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(loc(meshProgram_, "uLightDir"), 1, glm::value_ptr(lightDir));
-    glUniform3fv(loc(meshProgram_, "uLightColor"), 1, glm::value_ptr(lightColor));
-    glUniform3fv(loc(meshProgram_, "uAmbient"), 1, glm::value_ptr(ambient));
-    glUniform3f(loc(meshProgram_, "uFogColor"), clear.r, clear.g, clear.b);
-    glUniform2f(loc(meshProgram_, "uFog"), atm.fogStart, atm.fogEnd);
-    glUniform3fv(loc(meshProgram_, "uCamPos"), 1, glm::value_ptr(camPos));
-    const GLint uColor = loc(meshProgram_, "uColor"), uOffset = loc(meshProgram_, "uOffset"),
-                uEmission = loc(meshProgram_, "uEmissionStrength"),
-                uEmissionTint = loc(meshProgram_, "uEmissionTint");
+    // The frame's light, fog and view for both mesh programs; the batches' own uniforms after.
+    struct BatchUniforms {
+        GLuint program;
+        GLint color, offset, emission, emissionTint;
+    };
+    BatchUniforms programs[2];
+    for (int t = 0; t < 2; ++t) {
+        const GLuint p = t ? meshProgram_ : solidProgram_;
+        glUseProgram(p);
+        glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(loc(p, "uLightDir"), 1, glm::value_ptr(lightDir));
+        glUniform3fv(loc(p, "uLightColor"), 1, glm::value_ptr(lightColor));
+        glUniform3fv(loc(p, "uAmbient"), 1, glm::value_ptr(ambient));
+        glUniform3f(loc(p, "uFogColor"), clear.r, clear.g, clear.b);
+        glUniform2f(loc(p, "uFog"), atm.fogStart, atm.fogEnd);
+        programs[t] = {p, loc(p, "uColor"), loc(p, "uOffset"), loc(p, "uEmissionStrength"),
+                       loc(p, "uEmissionTint")};
+    }
+    GLuint current = 0;
 
     // Every instance of the frame goes up in one buffer; batches draw from their range of it.
     instanceData_.resize(items_.size() * 25);
@@ -412,27 +459,34 @@ void RenderSystem::draw(glm::ivec2 size) {
         }
         const Texture* mainTex = m ? m->mainTexture() : nullptr;
         const Texture* emission = m ? m->getTexture("_EmissionMap") : nullptr;
+        const bool textured =
+            (mainTex && !mainTex->file().empty()) || (emission && !emission->file().empty());
+        const BatchUniforms& u = programs[textured ? 1 : 0];
+        if (u.program != current) glUseProgram(current = u.program);
         glm::vec4 color = m ? m->color() : glm::vec4(1);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, mainTex && !mainTex->file().empty() ? texture(mainTex) : whiteTexture_);
         // Solid-colour textures tint instead of sampling, so a script changing their colour shows at once.
         if (mainTex && mainTex->file().empty()) color *= mainTex->color();
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, emission && !emission->file().empty() ? texture(emission) : whiteTexture_);
-        const glm::vec3 glow = emission && emission->file().empty() ? glm::vec3(emission->color()) : glm::vec3(1);
-        glUniform3fv(uEmissionTint, 1, glm::value_ptr(glow));
-        glUniform1f(uEmission, emission ? kEmissionStrength : 0.0f);
-        glUniform4fv(uColor, 1, glm::value_ptr(color));
+        glBindTexture(GL_TEXTURE_2D,
+                      emission && !emission->file().empty() ? texture(emission) : whiteTexture_);
+        const glm::vec3 glow =
+            emission && emission->file().empty() ? glm::vec3(emission->color()) : glm::vec3(1);
+        glUniform3fv(u.emissionTint, 1, glm::value_ptr(glow));
+        glUniform1f(u.emission, emission ? kEmissionStrength : 0.0f);
+        glUniform4fv(u.color, 1, glm::value_ptr(color));
         const glm::vec2 off = m ? m->mainTextureOffset() : glm::vec2(0);
-        glUniform2f(uOffset, off.x, off.y);
+        glUniform2f(u.offset, off.x, off.y);
         glBindVertexArray(it.mesh->vao);
         // Point the instance attributes at this batch's range.
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         constexpr GLsizei stride = 25 * sizeof(float);
         for (int a = 0; a < 7; ++a) {
             const int offset = a < 4 ? a * 4 : 16 + (a - 4) * 3;
-            glVertexAttribPointer(static_cast<GLuint>(3 + a), a < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>((i * 25 + static_cast<std::size_t>(offset)) * sizeof(float)));
+            glVertexAttribPointer(
+                static_cast<GLuint>(3 + a), a < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>((i * 25 + static_cast<std::size_t>(offset)) * sizeof(float)));
         }
         glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(j - i));
@@ -453,7 +507,8 @@ void RenderSystem::draw(glm::ivec2 size) {
         glUniformMatrix4fv(loc(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(loc(particleProgram_, "uCenter"), 1, glm::value_ptr(camPos));
         glUniform3f(loc(particleProgram_, "uBox"), 40, 24, 40);
-        glUniform1f(loc(particleProgram_, "uTime"), static_cast<float>(std::fmod(world_.clock().now(), 3600.0)));
+        glUniform1f(loc(particleProgram_, "uTime"),
+                    static_cast<float>(std::fmod(world_.clock().now(), 3600.0)));
         glUniform1f(loc(particleProgram_, "uSpeed"), snow ? 1.6f : 16.0f);
         glUniform1f(loc(particleProgram_, "uStreak"), 0.7f);
         glUniform1i(loc(particleProgram_, "uSnow"), snow ? 1 : 0);

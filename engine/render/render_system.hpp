@@ -48,9 +48,9 @@ public:
 
     // What the last frame drew, for tests and the benchmark.
     struct Stats {
-        int objects = 0;   // mesh renderers seen
-        int drawn = 0;     // after culling
-        int batches = 0;   // draw calls for meshes
+        int objects = 0;  // mesh renderers seen
+        int drawn = 0;    // after culling
+        int batches = 0;  // draw calls for meshes
         int particles = 0;
     };
     const Stats& stats() const { return stats_; }
@@ -83,7 +83,7 @@ private:
     bool glReady_ = false;
     Stats stats_;
 
-    unsigned meshProgram_ = 0, particleProgram_ = 0;
+    unsigned meshProgram_ = 0, solidProgram_ = 0, particleProgram_ = 0;  // textured and solid-colour meshes
     unsigned instanceVbo_ = 0, particleVao_ = 0;
     unsigned whiteTexture_ = 0;
     unsigned sampler_ = 0;
@@ -102,8 +102,11 @@ private:
         GpuMesh* mesh;
         Material* material;
         glm::mat4 model;
+        float distance;  // from the camera to the object's centre
+        float batch;     // where its batch draws: nearest first for solid ones, farthest first else
     };
     std::vector<Item> items_;
+    std::unordered_map<std::uint64_t, float> batchOrder_;  // per batch key, for the sort
     std::vector<float> instanceData_;
 };
 
