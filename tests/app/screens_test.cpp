@@ -11,8 +11,7 @@
 #include "app/automation.hpp"
 #include "app/game_app.hpp"
 #include "engine/platform/log.hpp"
-#include "tests/support/driver_leaks.hpp"
-#include "tests/support/temp_dir.hpp"
+#include "tests/support/offscreen_game.hpp"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -50,26 +49,8 @@ bool buttonBlue(float r, float g, float b) {
     return b > 0.6f && b > r + 0.4f && g > r + 0.1f;
 }
 
-class Screens : public ::testing::Test {
+class Screens : public test::OffscreenGameTest {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        KB_LEAK_CHECK_OFF();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Options o;
-        o.headless = false;
-        o.dataDir = (dir_.path() / "data").string();
-        o.frameStepGiven = true;  // frames of 1/60 s, as a scripted run has
-        app_ = std::make_unique<GameApp>(o);
-        std::string why;
-        if (!app_->openWindow(why)) GTEST_SKIP() << "no offscreen window here: " << why;
-        ASSERT_TRUE(app_->start());
-    }
-    void TearDown() override {
-        app_.reset();
-        KB_LEAK_CHECK_ON();
-    }
     void run(const std::string& script) {
         std::istringstream in(script);
         std::ostringstream out, err;
@@ -93,9 +74,6 @@ protected:
     void toLevelStart() {
         run("seconds 5.1\npress Canvas/Panel/Play\nframes 3\npress Canvas/Skipbtn\nframes 30\n");
     }
-
-    test::TempDir dir_{"kerbside-screens"};
-    std::unique_ptr<GameApp> app_;
 };
 
 // The follow camera looks at the bus from behind: its livery fills the lower middle of the view.

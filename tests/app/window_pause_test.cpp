@@ -9,32 +9,13 @@
 
 #include "app/game_app.hpp"
 #include "engine/platform/log.hpp"
-#include "tests/support/driver_leaks.hpp"
-#include "tests/support/temp_dir.hpp"
+#include "tests/support/offscreen_game.hpp"
 
 namespace kb::app {
 namespace {
 
-class WindowPause : public ::testing::Test {
+class WindowPause : public test::OffscreenGameTest {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        KB_LEAK_CHECK_OFF();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Options o;
-        o.headless = false;
-        o.dataDir = dir_.path().string();
-        o.frameStepGiven = true;
-        app_ = std::make_unique<GameApp>(o);
-        std::string why;
-        if (!app_->openWindow(why)) GTEST_SKIP() << "no offscreen window here: " << why;
-        ASSERT_TRUE(app_->start());
-    }
-    void TearDown() override {
-        app_.reset();
-        KB_LEAK_CHECK_ON();
-    }
     static void push(SDL_WindowEventID id) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -44,9 +25,6 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) app_->frame();
     }
-
-    test::TempDir dir_{"kerbside-pause"};
-    std::unique_ptr<GameApp> app_;
 };
 
 TEST_F(WindowPause, AMinimisedWindowHoldsTheGameUntilItIsBack) {
