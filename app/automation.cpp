@@ -254,6 +254,14 @@ bool Automation::execute(const std::vector<std::string>& t, std::string& error) 
         if (!tg.object) error = "\"" + targetText + "\" is not an object";
         return tg.object;
     };
+    // A player's finger reaches only the topmost thing on the screen: a widget under a panel cannot
+    // be tapped, dragged or typed into, so a script may not do it either.
+    auto reachable = [&](const Object& o, const std::string& targetText, const char* doing) {
+        const Object* over = coveringObject(app_.world(), o);
+        if (over)
+            error = "\"" + targetText + "\" is covered by \"" + over->path() + "\": a player cannot " + doing;
+        return over == nullptr;
+    };
     auto number = [&](const std::string& s, double& v) {
         if (toNumber(s, v)) return true;
         error = "expected a number, not \"" + s + "\"";
@@ -304,12 +312,7 @@ bool Automation::execute(const std::vector<std::string>& t, std::string& error) 
             error = "\"" + t[1] + "\" has no button";
             return false;
         }
-        // A player's finger reaches only the topmost thing on the screen: a button under a panel
-        // cannot be tapped, so a script may not tap it either.
-        if (const Object* over = coveringObject(app_.world(), *o)) {
-            error = "\"" + t[1] + "\" is covered by \"" + over->path() + "\": a player cannot tap it";
-            return false;
-        }
+        if (!reachable(*o, t[1], "tap it")) return false;
         b->press();
         return true;
     }
@@ -323,7 +326,7 @@ bool Automation::execute(const std::vector<std::string>& t, std::string& error) 
             error = "\"" + t[1] + "\" has no slider";
             return false;
         }
-        if (!number(t[2], v)) return false;
+        if (!number(t[2], v) || !reachable(*o, t[1], "drag it")) return false;
         if (o->activeInHierarchy() && s->enabled()) s->setValue(static_cast<float>(v));
         return true;
     }
@@ -336,6 +339,7 @@ bool Automation::execute(const std::vector<std::string>& t, std::string& error) 
             error = "\"" + t[1] + "\" has no input field";
             return false;
         }
+        if (!reachable(*o, t[1], "type into it")) return false;
         f->type(t[2]);
         return true;
     }
