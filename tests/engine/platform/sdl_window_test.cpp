@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/log.hpp"
-#include "tests/support/driver_leaks.hpp"
+#include "tests/support/offscreen_window.hpp"
 
 namespace kb {
 namespace {
@@ -87,19 +88,9 @@ class WindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Log::setEcho(false);
-        KB_LEAK_CHECK_OFF();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        window_ = new Window;
-        if (!window_->open("window test", 64, 64, openError_)) {
-            delete window_;
-            window_ = nullptr;
-        }
+        window_ = test::openOffscreenWindow("window test", 64, 64, openError_);
     }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-        KB_LEAK_CHECK_ON();
-    }
+    static void TearDownTestSuite() { test::closeOffscreenWindow(window_); }
     void SetUp() override {
         if (!window_) GTEST_SKIP() << "no offscreen window: " << openError_;
         window_->setClock([this] { return now_; });
@@ -122,11 +113,11 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
 
-    static Window* window_;
+    static std::unique_ptr<Window> window_;
     static std::string openError_;
     double now_ = 100;
 };
-Window* WindowTest::window_ = nullptr;
+std::unique_ptr<Window> WindowTest::window_;
 std::string WindowTest::openError_;
 
 TEST_F(WindowTest, FocusLostForGoodPausesOnALaterFrameAndFocusResumes) {

@@ -17,7 +17,7 @@
 #include "engine/render/gl_draw2d.hpp"
 #include "engine/render/gl_util.hpp"
 #include "engine/render/material.hpp"
-#include "tests/support/driver_leaks.hpp"
+#include "tests/support/offscreen_window.hpp"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -33,19 +33,9 @@ constexpr glm::ivec2 kSize{320, 180};
 class RenderSystemTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        KB_LEAK_CHECK_OFF();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        window_ = new Window;
-        if (!window_->open("render test", kSize.x, kSize.y, openError_)) {
-            delete window_;
-            window_ = nullptr;
-        }
+        window_ = test::openOffscreenWindow("render test", kSize.x, kSize.y, openError_);
     }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-        KB_LEAK_CHECK_ON();
-    }
+    static void TearDownTestSuite() { test::closeOffscreenWindow(window_); }
 
     void SetUp() override {
         if (!window_) GTEST_SKIP() << "no OpenGL context from SDL's offscreen driver: " << openError_;
@@ -86,12 +76,14 @@ protected:
         glm::ivec2 size;
         px = renderer->capture(size);
         EXPECT_EQ(size, kSize);
-        const auto i = (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(at.x)) * 4;
+        const auto i = (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(size.x) +
+                        static_cast<std::size_t>(at.x)) *
+                       4;
         return glm::vec4(px[i], px[i + 1], px[i + 2], px[i + 3]) / 255.0f;
     }
     glm::vec4 centre() { return pixel(glm::vec2(kSize) / 2.0f); }
 
-    static Window* window_;
+    static std::unique_ptr<Window> window_;
     static std::string openError_;
     std::unique_ptr<World> world;
     Camera* camera = nullptr;
@@ -101,7 +93,7 @@ protected:
     std::vector<std::uint8_t> px;
     fs::path assets = fs::temp_directory_path() / ("kb_render_" + std::to_string(::getpid()));
 };
-Window* RenderSystemTest::window_ = nullptr;
+std::unique_ptr<Window> RenderSystemTest::window_;
 std::string RenderSystemTest::openError_;
 
 TEST_F(RenderSystemTest, WhatIsInViewShowsInItsColourAndWhatIsBehindIsCulled) {
@@ -173,7 +165,8 @@ TEST_F(RenderSystemTest, TexturesLoadFromImageFilesAndMissingOnesAreReported) {
     EXPECT_GT(c.r, 0.2f);  // drawn in magenta, so a missing file stands out
     EXPECT_GT(c.b, 0.2f);
     bool reported = false;
-    for (const auto& l : Log::lines()) reported = reported || l.text.find("textures/gone.png") != std::string::npos;
+    for (const auto& l : Log::lines())
+        reported = reported || l.text.find("textures/gone.png") != std::string::npos;
     EXPECT_TRUE(reported);
 }
 
@@ -223,7 +216,8 @@ TEST_F(RenderSystemTest, TheRendererAndTheUiShareOneTextureThatFollowsItsFileAnd
 TEST_F(RenderSystemTest, OneMeshWithOneMaterialIsOneDrawCall) {
     Material& other = world->addAsset<Material>("Other");
     other.setColor({0, 1, 0, 1});
-    for (int i = 0; i < 40; ++i) box({static_cast<float>(i % 8) - 4, static_cast<float>(i / 8) - 1, 20}, paint, glm::vec3(0.5f));
+    for (int i = 0; i < 40; ++i)
+        box({static_cast<float>(i % 8) - 4, static_cast<float>(i / 8) - 1, 20}, paint, glm::vec3(0.5f));
     centre();
     EXPECT_EQ(renderer->stats().drawn, 40);
     EXPECT_EQ(renderer->stats().batches, 1);
