@@ -316,6 +316,10 @@ def right_of(h):
     return (h[1], -h[0])
 
 
+def opposite(h):
+    return (-h[0], -h[1])
+
+
 def along(p, h):
     return p[0] * h[0] + p[1] * h[1]
 
@@ -333,10 +337,11 @@ def blocked(a, b, level):
 
 def next_crossing(p, h):
     """The centre of the first crossing ahead of p heading h, or None at the city's edge."""
-    ahead = [l for l in LINES if (l - (p[1] if h[0] == 0 else p[0])) * (h[0] + h[1]) > 0]
+    at = p[1] if h[0] == 0 else p[0]  # where p is along its street
+    ahead = [l for l in LINES if (l - at) * (h[0] + h[1]) > 0]
     if not ahead:
         return None
-    l = min(ahead, key=lambda l: abs(l - (p[1] if h[0] == 0 else p[0])))
+    l = min(ahead, key=lambda l: abs(l - at))
     return (p[0], l) if h[0] == 0 else (l, p[1])
 
 
@@ -346,7 +351,7 @@ def plan_turns(a_place, b_place, level):
     pa, pb = flat(centre_point(a_place)), flat(centre_point(b_place))
     if a_place[:3] == b_place[:3] and along(pb, ha) > along(pa, ha) and not blocked(pa, pb, level):
         return []
-    first, last = next_crossing(pa, ha), next_crossing(pb, (-hb[0], -hb[1]))
+    first, last = next_crossing(pa, ha), next_crossing(pb, opposite(hb))
     if first is None or last is None or blocked(pa, first, level) or blocked(last, pb, level):
         raise GeometryError(f"level number {level}: no way from {a_place} to {b_place}")
     queue, seen, n = [(0.0, 0, first, ha, [])], set(), 0
@@ -355,9 +360,9 @@ def plan_turns(a_place, b_place, level):
         if (node, h) in seen:
             continue
         seen.add((node, h))
-        if node == last and h != (-hb[0], -hb[1]):
+        if node == last and h != opposite(hb):
             return path + [(node, h, hb)]
-        for h2 in (h, right_of(h), (-right_of(h)[0], -right_of(h)[1])):
+        for h2 in (h, right_of(h), opposite(right_of(h))):
             nxt = step(node, h2, BLOCK_STEP)
             if nxt[0] in LINES and nxt[1] in LINES and not blocked(node, nxt, level):
                 n += 1
@@ -397,7 +402,7 @@ def route_points(a_frame, b_frame, turns):
         if tight:
             line_to(lane(node, hin, LANE_OFFSET, -TURN_RADIUS - SWING))
         line_to(enter)
-        side = rin if tight else (-rin[0], -rin[1])
+        side = rin if tight else opposite(rin)
         centre = step(enter, side, TURN_RADIUS)
         a0 = math.atan2(enter[1] - centre[1], enter[0] - centre[0])
         a1 = math.atan2(leave[1] - centre[1], leave[0] - centre[0])
@@ -887,7 +892,7 @@ def scene():
         prints = [footprint(f) for f in (starts[k], picks[k], drops[k])]
         for name, c, s in solids:
             box = (c[0] - s[0] / 2, c[0] + s[0] / 2, c[2] - s[2] / 2, c[2] + s[2] / 2)
-            roadworks_open = k in (1, 9) and name.startswith("Barrier")
+            roadworks_open = name.startswith("Barrier") and not roadworks_stand(k)
             for fp in prints:
                 if overlaps(fp, box) and not roadworks_open:
                     raise GeometryError(f"stop {k + 1}: a bus placement runs into {name}")
