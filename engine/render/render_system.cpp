@@ -459,20 +459,20 @@ void RenderSystem::draw(glm::ivec2 size) {
         }
         const Texture* mainTex = m ? m->mainTexture() : nullptr;
         const Texture* emission = m ? m->getTexture("_EmissionMap") : nullptr;
-        const bool textured =
-            (mainTex && !mainTex->file().empty()) || (emission && !emission->file().empty());
-        const BatchUniforms& u = programs[textured ? 1 : 0];
+        const bool mainImage = mainTex && !mainTex->file().empty();
+        const bool emissionImage = emission && !emission->file().empty();
+        const BatchUniforms& u = programs[mainImage || emissionImage ? 1 : 0];
         if (u.program != current) glUseProgram(current = u.program);
-        glm::vec4 color = m ? m->color() : glm::vec4(1);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, mainTex && !mainTex->file().empty() ? texture(mainTex) : whiteTexture_);
+        if (mainImage || emissionImage) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, mainImage ? texture(mainTex) : whiteTexture_);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, emissionImage ? texture(emission) : whiteTexture_);
+        }
         // Solid-colour textures tint instead of sampling, so a script changing their colour shows at once.
-        if (mainTex && mainTex->file().empty()) color *= mainTex->color();
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D,
-                      emission && !emission->file().empty() ? texture(emission) : whiteTexture_);
-        const glm::vec3 glow =
-            emission && emission->file().empty() ? glm::vec3(emission->color()) : glm::vec3(1);
+        glm::vec4 color = m ? m->color() : glm::vec4(1);
+        if (mainTex && !mainImage) color *= mainTex->color();
+        const glm::vec3 glow = emission && !emissionImage ? glm::vec3(emission->color()) : glm::vec3(1);
         glUniform3fv(u.emissionTint, 1, glm::value_ptr(glow));
         glUniform1f(u.emission, emission ? kEmissionStrength : 0.0f);
         glUniform4fv(u.color, 1, glm::value_ptr(color));
