@@ -37,8 +37,8 @@ public:
         along_ = 0;
     }
 
-    // Sets the keys for this frame; the distance left to the end of the way.
-    float drive() {
+    // Sets the keys for this frame.
+    void drive() {
         const glm::vec2 rear = axle(rear_), front = axle(front_);
         const glm::vec2 heading = glm::normalize(front - rear);
         const float speed = vehicle_.speedKmh() / 3.6f;
@@ -72,7 +72,6 @@ public:
         wanted = std::min(wanted, 2.5f + 0.25f * toGo);
         Input::setKey(Key::Up, speed < wanted - 0.3f);
         Input::setKey(Key::Down, speed > wanted + 1.0f && speed > 1.0f);
-        return toGo;
     }
 
     static void letGo() {
