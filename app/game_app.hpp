@@ -13,7 +13,7 @@ class SceneLoader;
 class Window;
 class RenderSystem;
 class GlDraw2D;
-}
+}  // namespace kb
 
 namespace kb::app {
 

@@ -14,7 +14,9 @@
 
 namespace {
 std::atomic<bool> g_stop{false};
-void onSignal(int) { g_stop = true; }
+void onSignal(int) {
+    g_stop = true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +56,8 @@ int main(int argc, char** argv) {
             for (char& c : why)
                 if (c == '\n' || c == '\r') c = ' ';
             std::cerr << "kerbside: cannot open a window (" << why
-                      << "); use --headless to play without one, or SDL_VIDEODRIVER=offscreen to draw without a display\n";
+                      << "); use --headless to play without one, or SDL_VIDEODRIVER=offscreen to draw "
+                         "without a display\n";
             return 1;
         }
     }

@@ -15,8 +15,8 @@ struct Options {
     std::string assetsDir;
     std::string dataDir;
     std::optional<int> deviceRamMB;
-    std::string clock;  // local clock start, "2026-12-29T10:00:00"
-    std::string screenshot;    // a PNG written after screenshotAfter frames, then the game ends
+    std::string clock;       // local clock start, "2026-12-29T10:00:00"
+    std::string screenshot;  // a PNG written after screenshotAfter frames, then the game ends
     long screenshotAfter = 60;
     bool help = false;
 };

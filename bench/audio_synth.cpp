@@ -24,14 +24,17 @@ void BM_Synthesize(benchmark::State& state) {
     state.SetLabel(name);
     for (auto _ : state) benchmark::DoNotOptimize(kb::synthesize(name));
 }
-BENCHMARK(BM_Synthesize)->DenseRange(0, static_cast<int>(kb::synthNames().size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Synthesize)
+    ->DenseRange(0, static_cast<int>(kb::synthNames().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MixBuffer(benchmark::State& state) {
     kb::Mixer mixer(kb::kSampleRate, 2);
     std::vector<kb::Mixer::Voice> voices;
     const char* names[] = {"tune0", "engine", "rain", "door", "thunder", "tune3", "click", "tune5"};
     for (int i = 0; i < state.range(0); ++i)
-        voices.push_back({static_cast<std::uint64_t>(i + 1), kb::sharedSynth(names[i % 8]), 0.5f, 1.1f, true});
+        voices.push_back(
+            {static_cast<std::uint64_t>(i + 1), kb::sharedSynth(names[i % 8]), 0.5f, 1.1f, true});
     mixer.post(voices, {});
     std::vector<float> out(2 * 1024);
     for (auto _ : state) {

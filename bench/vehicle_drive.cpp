@@ -38,8 +38,8 @@ void BM_BusDrivingFrame(benchmark::State& state) {
     shell->setSize({2.5f, 2.8f, 12});
     shell->setCenter({0, 1.8f, 0});
     auto* vc = w.addComponent<VehicleController>(bus);
-    for (glm::vec3 p : {glm::vec3(-1.1f, 0.5f, 4.2f), glm::vec3(1.1f, 0.5f, 4.2f), glm::vec3(-1.1f, 0.5f, -4.2f),
-                        glm::vec3(1.1f, 0.5f, -4.2f)}) {
+    for (glm::vec3 p : {glm::vec3(-1.1f, 0.5f, 4.2f), glm::vec3(1.1f, 0.5f, 4.2f),
+                        glm::vec3(-1.1f, 0.5f, -4.2f), glm::vec3(1.1f, 0.5f, -4.2f)}) {
         Object* wheel = w.createObject("Wheel", bus);
         wheel->setLocalPosition(p);
         vc->wheels.emplace_back(wheel);

@@ -30,7 +30,8 @@ bool nonNegativeNumber(const json& v, float& out, BindContext& ctx) {
 
 bool FieldTraits<AnimMotion, void>::fromJson(const json& j, AnimMotion& out, BindContext& ctx) {
     if (!j.is_object()) {
-        ctx.error("expected a motion: {\"flag\", \"target\", \"position\", \"rotation\", \"seconds\", \"cycle\"}");
+        ctx.error(
+            "expected a motion: {\"flag\", \"target\", \"position\", \"rotation\", \"seconds\", \"cycle\"}");
         return false;
     }
     out = AnimMotion{};
@@ -60,7 +61,8 @@ bool FieldTraits<AnimMotion, void>::fromJson(const json& j, AnimMotion& out, Bin
         } else if (key == "cycle") {
             ok = nonNegativeNumber(v, out.cycle, ctx) && ok;
         } else {
-            ctx.error("unknown motion key \"" + key + "\" (a motion has flag, target, position, rotation, seconds, cycle)");
+            ctx.error("unknown motion key \"" + key +
+                      "\" (a motion has flag, target, position, rotation, seconds, cycle)");
             ok = false;
         }
     }

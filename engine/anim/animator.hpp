@@ -82,14 +82,14 @@ private:
         int goal = -1;  // the winning pose motion, -1 for the rest pose
         float t = 1;    // 0 to 1 from `from` to the goal
         float seconds = 0;
-        double clock = 0;  // seconds the loops have run
+        double clock = 0;               // seconds the loops have run
         std::vector<float> loopWeight;  // per motion, 0 to 1
     };
     Track* trackOf(Object* target);
     AnimSystem* system_ = nullptr;
 
-    std::vector<std::string> flagNames_;  // the flags the scene's controller knows
-    std::map<std::string, bool> values_;  // flags set since, known or not
+    std::vector<std::string> flagNames_;          // the flags the scene's controller knows
+    std::map<std::string, bool> values_;          // flags set since, known or not
     std::map<std::string, std::uint64_t> setAt_;  // when each flag was last set true
     std::uint64_t writes_ = 0;
     std::vector<AnimMotion> motions_;

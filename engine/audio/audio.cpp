@@ -108,7 +108,9 @@ nlohmann::json AudioSource::state() const {
 
 AudioSystem::AudioSystem(World& w) : world_(w) {}
 
-AudioSystem::~AudioSystem() { closeAudioDevice(); }
+AudioSystem::~AudioSystem() {
+    closeAudioDevice();
+}
 
 void AudioSystem::lateFrame() {
     const std::uint64_t frame = world_.clock().frame();
@@ -138,7 +140,8 @@ void AudioSystem::post() {
     for (AudioSource* s : sources_) {
         const float gain = s->effectiveVolume();
         if (s->playing_ && s->clip_)
-            if (auto pcm = s->clip_->pcm()) voices.push_back({s->serial_, std::move(pcm), gain, s->pitch_, s->loop_});
+            if (auto pcm = s->clip_->pcm())
+                voices.push_back({s->serial_, std::move(pcm), gain, s->pitch_, s->loop_});
         for (AudioClip* c : s->shots_)
             if (auto pcm = c->pcm()) shots.push_back({std::move(pcm), gain, s->pitch_});
         s->shots_.clear();

@@ -5,7 +5,8 @@
 
 namespace kb {
 
-Mixer::Mixer(int rate, int channels) : rate_(rate > 0 ? rate : kSampleRate), channels_(channels == 1 ? 1 : 2) {}
+Mixer::Mixer(int rate, int channels)
+    : rate_(rate > 0 ? rate : kSampleRate), channels_(channels == 1 ? 1 : 2) {}
 
 void Mixer::post(std::vector<Voice> voices, std::vector<Shot> shots) {
     std::lock_guard lock(mutex_);

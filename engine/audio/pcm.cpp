@@ -36,7 +36,8 @@ std::optional<Pcm> loadWav(const std::filesystem::path& path, std::string& error
     pcm.channels = channels;
     pcm.samples.resize(bytes / sizeof(float) / static_cast<std::size_t>(channels) *
                        static_cast<std::size_t>(channels));
-    if (!pcm.samples.empty()) std::memcpy(pcm.samples.data(), buffer.data(), pcm.samples.size() * sizeof(float));
+    if (!pcm.samples.empty())
+        std::memcpy(pcm.samples.data(), buffer.data(), pcm.samples.size() * sizeof(float));
     return pcm;
 }
 

@@ -16,7 +16,9 @@ struct Pcm {
     int channels = 1;            // 1 or 2
     std::vector<float> samples;  // frames() * channels values, channel by channel within a frame
 
-    std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    std::size_t frames() const {
+        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
     double seconds() const { return rate > 0 ? static_cast<double>(frames()) / rate : 0; }
 };
 

@@ -51,11 +51,13 @@ public:
     float operator()(double phase) const { return at(toFixed(phase)); }
     float at(std::uint32_t phase) const {
         const std::uint32_t i = phase >> (32 - kBits);
-        const float f = static_cast<float>(phase & ((1u << (32 - kBits)) - 1)) * (1.0f / (1u << (32 - kBits)));
+        const float f =
+            static_cast<float>(phase & ((1u << (32 - kBits)) - 1)) * (1.0f / (1u << (32 - kBits)));
         return v_[i] + (v_[i + 1] - v_[i]) * f;
     }
     static std::uint32_t toFixed(double cycles) {
-        return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::llround((cycles - std::floor(cycles)) * 4294967296.0)));
+        return static_cast<std::uint32_t>(
+            static_cast<std::int64_t>(std::llround((cycles - std::floor(cycles)) * 4294967296.0)));
     }
 
 private:
@@ -87,9 +89,15 @@ Biquad biquad(Shape shape, double freq, double q) {
     const double w = kTwoPi * freq / kSampleRate, c = std::cos(w), alpha = std::sin(w) / (2 * q);
     double b0 = 0, b1 = 0, b2 = 0;
     switch (shape) {
-        case Shape::Low: b0 = b2 = (1 - c) / 2, b1 = 1 - c; break;
-        case Shape::High: b0 = b2 = (1 + c) / 2, b1 = -(1 + c); break;
-        case Shape::Band: b0 = alpha, b1 = 0, b2 = -alpha; break;
+        case Shape::Low:
+            b0 = b2 = (1 - c) / 2, b1 = 1 - c;
+            break;
+        case Shape::High:
+            b0 = b2 = (1 + c) / 2, b1 = -(1 + c);
+            break;
+        case Shape::Band:
+            b0 = alpha, b1 = 0, b2 = -alpha;
+            break;
     }
     const double a0 = 1 + alpha;
     Biquad f;
@@ -108,7 +116,9 @@ void filterLoop(std::vector<float>& buf, Biquad f) {
     for (float& x : buf) x = f.run(x);
 }
 
-std::size_t framesOf(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kSampleRate)); }
+std::size_t framesOf(double seconds) {
+    return static_cast<std::size_t>(std::lround(seconds * kSampleRate));
+}
 
 void normalise(std::vector<float>& buf, float peak) {
     float m = 0;
@@ -137,7 +147,8 @@ Pcm door(Rng& rng) {
             band = next;
         }
         const double t = static_cast<double>(i) / kSampleRate;
-        const double env = std::min(1.0, t / 0.02) * std::exp(-t * 2.2) * std::min(1.0, (hissEnd - i) / (0.1 * kSampleRate));
+        const double env =
+            std::min(1.0, t / 0.02) * std::exp(-t * 2.2) * std::min(1.0, (hissEnd - i) / (0.1 * kSampleRate));
         p.samples[i] = static_cast<float>(env) * hp.run(band.run(rng.noise())) * 1.6f;
     }
     Biquad thud = biquad(Shape::Low, 600, 0.8);
@@ -223,7 +234,8 @@ Pcm thunder(Rng& rng) {
     };
     std::vector<Roll> rolls{{0.0, 0.01, 0.25, 0.8}};
     for (int r = 0; r < 5; ++r)
-        rolls.push_back({rng.range(0.05, 1.6), rng.range(0.08, 0.3), rng.range(0.35, 0.9), rng.range(0.5, 1.0)});
+        rolls.push_back(
+            {rng.range(0.05, 1.6), rng.range(0.08, 0.3), rng.range(0.35, 0.9), rng.range(0.5, 1.0)});
     Biquad low1 = biquad(Shape::Low, 160, 0.7), low2 = biquad(Shape::Low, 110, 0.7);
     Biquad crack = biquad(Shape::Low, 2500, 0.7);
     for (std::size_t i = 0; i < n; ++i) {
@@ -263,15 +275,24 @@ enum class Voice { Bell, Pluck, Organ, Marimba, Square, Flute, Strings, Bass, Pa
 
 const char* voiceName(Voice v) {
     switch (v) {
-        case Voice::Bell: return "bell";
-        case Voice::Pluck: return "pluck";
-        case Voice::Organ: return "organ";
-        case Voice::Marimba: return "marimba";
-        case Voice::Square: return "square";
-        case Voice::Flute: return "flute";
-        case Voice::Strings: return "strings";
-        case Voice::Bass: return "bass";
-        case Voice::Pad: return "pad";
+        case Voice::Bell:
+            return "bell";
+        case Voice::Pluck:
+            return "pluck";
+        case Voice::Organ:
+            return "organ";
+        case Voice::Marimba:
+            return "marimba";
+        case Voice::Square:
+            return "square";
+        case Voice::Flute:
+            return "flute";
+        case Voice::Strings:
+            return "strings";
+        case Voice::Bass:
+            return "bass";
+        case Voice::Pad:
+            return "pad";
     }
     return "";
 }
@@ -289,13 +310,13 @@ struct Style {
 
 // One livery, one tune: each has its own key, tempo and voice.
 constexpr std::array<Style, kTuneCount> kStyles{{
-    {60, false, 124, 8, Voice::Bell, {0, 4, 5, 3}, false, 0},     // C major, I V vi IV
-    {62, true, 96, 4, Voice::Pluck, {0, 6, 5, 6}, false, 1},      // D minor, i VII VI VII
-    {65, false, 140, 8, Voice::Organ, {0, 3, 4, 3}, false, 1},    // F major, I IV V IV
-    {57, true, 84, 4, Voice::Marimba, {0, 3, 4, 0}, false, 0},    // A minor, i iv v i
-    {67, false, 132, 8, Voice::Square, {0, 5, 3, 4}, true, 1},    // G major, I vi IV V
-    {63, false, 72, 4, Voice::Flute, {0, 2, 3, 4}, false, 2},     // E flat major, I iii IV V
-    {64, true, 100, 4, Voice::Strings, {0, 5, 2, 6}, true, 2},    // E minor, i VI III VII
+    {60, false, 124, 8, Voice::Bell, {0, 4, 5, 3}, false, 0},   // C major, I V vi IV
+    {62, true, 96, 4, Voice::Pluck, {0, 6, 5, 6}, false, 1},    // D minor, i VII VI VII
+    {65, false, 140, 8, Voice::Organ, {0, 3, 4, 3}, false, 1},  // F major, I IV V IV
+    {57, true, 84, 4, Voice::Marimba, {0, 3, 4, 0}, false, 0},  // A minor, i iv v i
+    {67, false, 132, 8, Voice::Square, {0, 5, 3, 4}, true, 1},  // G major, I vi IV V
+    {63, false, 72, 4, Voice::Flute, {0, 2, 3, 4}, false, 2},   // E flat major, I iii IV V
+    {64, true, 100, 4, Voice::Strings, {0, 5, 2, 6}, true, 2},  // E minor, i VI III VII
 }};
 
 constexpr std::array<int, 7> kMajor{0, 2, 4, 5, 7, 9, 11}, kMinor{0, 2, 3, 5, 7, 8, 10};
@@ -306,7 +327,9 @@ int noteOf(const Style& s, int degree, int base) {
     return base + 12 * octave + scale[static_cast<std::size_t>(degree - 7 * octave)];
 }
 
-double tuneLength(const Style& s) { return s.bars * 4 * 60.0 / s.bpm; }
+double tuneLength(const Style& s) {
+    return s.bars * 4 * 60.0 / s.bpm;
+}
 
 bool allowed(const Style& s, int degree) {
     if (!s.pentatonic) return true;
@@ -343,7 +366,8 @@ Phrase makePhrase(const Style& s, Rng& rng, int start) {
         }
         degree = std::clamp(degree, -2, 9);
         while (!allowed(s, degree)) ++degree;
-        if (step % 4 == 0) degree = nearestChordTone(s, degree, s.chords[static_cast<std::size_t>(step / 8) % 4]);
+        if (step % 4 == 0)
+            degree = nearestChordTone(s, degree, s.chords[static_cast<std::size_t>(step / 8) % 4]);
         ph.steps.push_back(step);
         ph.degrees.push_back(degree);
     }
@@ -364,7 +388,8 @@ void addPhrase(Tune& t, const Style& s, const Phrase& ph, int firstBar, int shif
         if (cadence && i + 1 == count) next = 16;
         const int span = std::min(next - step, cadence && i + 1 == count ? 16 : 4);
         const float velocity = step % 8 == 0 ? 1.0f : (step % 2 == 0 ? 0.85f : 0.7f);
-        t.melody.push_back({noteOf(s, degree, base), (firstBar * 8 + step) * eighth, span * eighth * 0.92, velocity});
+        t.melody.push_back(
+            {noteOf(s, degree, base), (firstBar * 8 + step) * eighth, span * eighth * 0.92, velocity});
     }
 }
 
@@ -380,13 +405,26 @@ void renderNoteAs(std::vector<float>& out, const TuneNote& note, float gain, Rng
     const double hold = note.length;
     double release = 0.08;
     switch (voice) {
-        case Voice::Bell: release = 0.5; break;
-        case Voice::Pluck: release = 0.4; break;
-        case Voice::Marimba: release = 0.3; break;
-        case Voice::Strings: release = 0.3; break;
-        case Voice::Pad: release = 0.4; break;
-        case Voice::Flute: release = 0.12; break;
-        default: break;
+        case Voice::Bell:
+            release = 0.5;
+            break;
+        case Voice::Pluck:
+            release = 0.4;
+            break;
+        case Voice::Marimba:
+            release = 0.3;
+            break;
+        case Voice::Strings:
+            release = 0.3;
+            break;
+        case Voice::Pad:
+            release = 0.4;
+            break;
+        case Voice::Flute:
+            release = 0.12;
+            break;
+        default:
+            break;
     }
     const std::size_t len = std::min(framesOf(hold + release), n);
     const double dt = 1.0 / kSampleRate;
@@ -409,15 +447,25 @@ void renderNoteAs(std::vector<float>& out, const TuneNote& note, float gain, Rng
     float slow = 1, fast = 1;  // two decaying levels, each voice uses them as it needs
     float slowStep = 1, fastStep = 1;
     switch (voice) {
-        case Voice::Bell: slowStep = decay(1.6), fastStep = decay(5); break;
-        case Voice::Marimba: slowStep = decay(4), fastStep = decay(22); break;
-        case Voice::Square: fastStep = decay(6); break;
-        case Voice::Bass: fastStep = decay(3); break;
-        default: break;
+        case Voice::Bell:
+            slowStep = decay(1.6), fastStep = decay(5);
+            break;
+        case Voice::Marimba:
+            slowStep = decay(4), fastStep = decay(22);
+            break;
+        case Voice::Square:
+            fastStep = decay(6);
+            break;
+        case Voice::Bass:
+            fastStep = decay(3);
+            break;
+        default:
+            break;
     }
     const std::uint32_t vibInc = SineTable::toFixed(5.0 * dt), tremInc = SineTable::toFixed(6.0 * dt);
     std::uint32_t ph = 0, ph2 = 0, ph3 = 0, lfo = 0;
-    const std::uint32_t incUp = SineTable::toFixed(freq * 1.003 * dt), incDown = SineTable::toFixed(freq * 0.997 * dt);
+    const std::uint32_t incUp = SineTable::toFixed(freq * 1.003 * dt),
+                        incDown = SineTable::toFixed(freq * 0.997 * dt);
     // A plain sine by its two-term recurrence, cheaper than the table for the long pad notes.
     const double w = kTwoPi * freq * dt, twoCos = 2 * std::cos(w);
     double y1 = 0, y2 = -std::sin(w);
@@ -436,7 +484,8 @@ void renderNoteAs(std::vector<float>& out, const TuneNote& note, float gain, Rng
             case Voice::Bell: {  // electric piano: FM whose brightness dies away
                 const float index = 1.4f * fast + 0.15f;
                 const float mod = index * sn.at(ph) * (1.0f / static_cast<float>(kTwoPi));
-                v = sn.at(ph + static_cast<std::uint32_t>(static_cast<std::int32_t>(mod * 4294967296.0f))) * slow;
+                v = sn.at(ph + static_cast<std::uint32_t>(static_cast<std::int32_t>(mod * 4294967296.0f))) *
+                    slow;
                 break;
             }
             case Voice::Pluck: {
@@ -451,9 +500,12 @@ void renderNoteAs(std::vector<float>& out, const TuneNote& note, float gain, Rng
                     (1 + 0.08f * sn.at(lfo));
                 lfo += tremInc;
                 break;
-            case Voice::Marimba: v = sn.at(ph) * slow + 0.35f * sn.at(4 * ph) * fast; break;
+            case Voice::Marimba:
+                v = sn.at(ph) * slow + 0.35f * sn.at(4 * ph) * fast;
+                break;
             case Voice::Square:
-                v = (sn.at(ph) + sn.at(3 * ph) / 3 + sn.at(5 * ph) / 5 + sn.at(7 * ph) / 7) * 0.7f * (0.65f + 0.35f * fast);
+                v = (sn.at(ph) + sn.at(3 * ph) / 3 + sn.at(5 * ph) / 5 + sn.at(7 * ph) / 7) * 0.7f *
+                    (0.65f + 0.35f * fast);
                 break;
             case Voice::Flute: {
                 // Vibrato sets in after the attack.
@@ -469,7 +521,9 @@ void renderNoteAs(std::vector<float>& out, const TuneNote& note, float gain, Rng
                 ph2 += incUp;
                 ph3 += incDown;
                 break;
-            case Voice::Bass: v = (sn.at(ph) + 0.35f * sn.at(2 * ph)) * (0.55f + 0.45f * fast); break;
+            case Voice::Bass:
+                v = (sn.at(ph) + 0.35f * sn.at(2 * ph)) * (0.55f + 0.45f * fast);
+                break;
             case Voice::Pad: {
                 const double y = twoCos * y1 - y2;
                 y2 = y1;
@@ -489,15 +543,24 @@ void renderNoteAs(std::vector<float>& out, const TuneNote& note, float gain, Rng
 
 void renderNote(std::vector<float>& out, Voice voice, const TuneNote& note, float gain, Rng& rng) {
     switch (voice) {
-        case Voice::Bell: return renderNoteAs<Voice::Bell>(out, note, gain, rng);
-        case Voice::Pluck: return renderNoteAs<Voice::Pluck>(out, note, gain, rng);
-        case Voice::Organ: return renderNoteAs<Voice::Organ>(out, note, gain, rng);
-        case Voice::Marimba: return renderNoteAs<Voice::Marimba>(out, note, gain, rng);
-        case Voice::Square: return renderNoteAs<Voice::Square>(out, note, gain, rng);
-        case Voice::Flute: return renderNoteAs<Voice::Flute>(out, note, gain, rng);
-        case Voice::Strings: return renderNoteAs<Voice::Strings>(out, note, gain, rng);
-        case Voice::Bass: return renderNoteAs<Voice::Bass>(out, note, gain, rng);
-        case Voice::Pad: return renderNoteAs<Voice::Pad>(out, note, gain, rng);
+        case Voice::Bell:
+            return renderNoteAs<Voice::Bell>(out, note, gain, rng);
+        case Voice::Pluck:
+            return renderNoteAs<Voice::Pluck>(out, note, gain, rng);
+        case Voice::Organ:
+            return renderNoteAs<Voice::Organ>(out, note, gain, rng);
+        case Voice::Marimba:
+            return renderNoteAs<Voice::Marimba>(out, note, gain, rng);
+        case Voice::Square:
+            return renderNoteAs<Voice::Square>(out, note, gain, rng);
+        case Voice::Flute:
+            return renderNoteAs<Voice::Flute>(out, note, gain, rng);
+        case Voice::Strings:
+            return renderNoteAs<Voice::Strings>(out, note, gain, rng);
+        case Voice::Bass:
+            return renderNoteAs<Voice::Bass>(out, note, gain, rng);
+        case Voice::Pad:
+            return renderNoteAs<Voice::Pad>(out, note, gain, rng);
     }
 }
 
@@ -567,9 +630,12 @@ Tune tuneScore(int index, std::uint32_t seed) {
                 break;
             case 1:
                 for (int q = 0; q < 4; ++q)
-                    t.bass.push_back({q % 2 ? fifth : root, at + q * beat, 0.85 * beat, q == 0 ? 1.0f : 0.8f});
+                    t.bass.push_back(
+                        {q % 2 ? fifth : root, at + q * beat, 0.85 * beat, q == 0 ? 1.0f : 0.8f});
                 break;
-            default: t.bass.push_back({root, at, 3.8 * beat, 1.0f}); break;
+            default:
+                t.bass.push_back({root, at, 3.8 * beat, 1.0f});
+                break;
         }
     }
     return t;

@@ -13,7 +13,7 @@
 namespace kb {
 
 inline constexpr std::uint32_t kSynthSeed = 0x6b65726b;  // the seed the game's sounds are made with
-inline constexpr int kTuneCount = 7;                      // "tune0" ... "tune6"
+inline constexpr int kTuneCount = 7;                     // "tune0" ... "tune6"
 
 // Every name synthesize() knows, in a fixed order.
 const std::vector<std::string>& synthNames();

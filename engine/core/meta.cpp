@@ -57,7 +57,9 @@ std::string componentTypeName(const std::type_info& t) {
     return s;
 }
 
-std::string deadTypeName(const std::type_info& t) { return componentTypeName(t); }
+std::string deadTypeName(const std::type_info& t) {
+    return componentTypeName(t);
+}
 
 std::string jsonPointerToken(std::string_view key) {
     std::string out;

@@ -99,7 +99,9 @@ public:
         f.set = [member](Component* c, const json& j, BindContext& ctx) {
             return FieldTraits<F>::fromJson(j, static_cast<T*>(c)->*member, ctx);
         };
-        f.get = [member](const Component* c) { return FieldTraits<F>::toJson(static_cast<const T*>(c)->*member); };
+        f.get = [member](const Component* c) {
+            return FieldTraits<F>::toJson(static_cast<const T*>(c)->*member);
+        };
         f.target = [member](const Component* c, std::optional<std::size_t> i) {
             return FieldTraits<F>::target(static_cast<const T*>(c)->*member, i);
         };
@@ -113,9 +115,13 @@ public:
         f.name = name;
         f.isStatic = true;
         f.plain = FieldTraits<F>::plain;
-        f.set = [ptr](Component*, const json& j, BindContext& ctx) { return FieldTraits<F>::fromJson(j, *ptr, ctx); };
+        f.set = [ptr](Component*, const json& j, BindContext& ctx) {
+            return FieldTraits<F>::fromJson(j, *ptr, ctx);
+        };
         f.get = [ptr](const Component*) { return FieldTraits<F>::toJson(*ptr); };
-        f.target = [ptr](const Component*, std::optional<std::size_t> i) { return FieldTraits<F>::target(*ptr, i); };
+        f.target = [ptr](const Component*, std::optional<std::size_t> i) {
+            return FieldTraits<F>::target(*ptr, i);
+        };
         info_.fields.push_back(std::move(f));
     }
 
@@ -241,7 +247,9 @@ bool vecFromJson(const json& j, float* v, int n, BindContext& ctx);
 template <>
 struct FieldTraits<glm::vec3> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, glm::vec3& v, BindContext& ctx) { return vecFromJson(j, &v.x, 3, ctx); }
+    static bool fromJson(const json& j, glm::vec3& v, BindContext& ctx) {
+        return vecFromJson(j, &v.x, 3, ctx);
+    }
     static json toJson(const glm::vec3& v) { return vecToJson(&v.x, 3); }
     static Target target(const glm::vec3& v, std::optional<std::size_t>) {
         Target t;
@@ -252,7 +260,9 @@ struct FieldTraits<glm::vec3> {
 template <>
 struct FieldTraits<glm::vec4> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, glm::vec4& v, BindContext& ctx) { return vecFromJson(j, &v.x, 4, ctx); }
+    static bool fromJson(const json& j, glm::vec4& v, BindContext& ctx) {
+        return vecFromJson(j, &v.x, 4, ctx);
+    }
     static json toJson(const glm::vec4& v) { return vecToJson(&v.x, 4); }
     static Target target(const glm::vec4& v, std::optional<std::size_t>) {
         Target t;

@@ -33,7 +33,9 @@ std::string Object::path() const {
     return parent_->path() + "/" + name_;
 }
 
-void Object::touchTransform() { localVersion_ = ++g_transformCounter; }
+void Object::touchTransform() {
+    localVersion_ = ++g_transformCounter;
+}
 
 std::uint64_t Object::transformVersion() const {
     std::uint64_t v = localVersion_;
@@ -61,14 +63,18 @@ void Object::setPosition(const glm::vec3& p) {
     touchTransform();
 }
 
-glm::quat Object::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+glm::quat Object::rotation() const {
+    return parent_ ? parent_->rotation() * localRot_ : localRot_;
+}
 
 void Object::setRotation(const glm::quat& q) {
     localRot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
     touchTransform();
 }
 
-glm::vec3 Object::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+glm::vec3 Object::eulerAngles() const {
+    return glm::degrees(glm::eulerAngles(rotation()));
+}
 
 namespace {
 // Euler angles in degrees, applied z, then x, then y (the usual order for game content).
@@ -83,7 +89,9 @@ glm::quat fromEuler(const glm::vec3& deg) {
 }
 }  // namespace
 
-void Object::setEulerAngles(const glm::vec3& deg) { setRotation(fromEuler(deg)); }
+void Object::setEulerAngles(const glm::vec3& deg) {
+    setRotation(fromEuler(deg));
+}
 
 void Object::rotate(const glm::vec3& deg) {
     localRot_ = glm::normalize(localRot_ * fromEuler(deg));

@@ -11,15 +11,21 @@ namespace {
 World* g_world = nullptr;
 }
 
-World* World::current() { return g_world; }
+World* World::current() {
+    return g_world;
+}
 
-Entity* lookupEntity(RawHandle h) { return g_world ? g_world->lookup(h) : nullptr; }
+Entity* lookupEntity(RawHandle h) {
+    return g_world ? g_world->lookup(h) : nullptr;
+}
 
 void warnDeadHandle(const char* typeName) {
     Log::warn(std::string("call through a handle to a destroyed ") + typeName + " ignored");
 }
 
-bool Entity::alive() const { return !handle_.isNull() && lookupEntity(handle_) == this; }
+bool Entity::alive() const {
+    return !handle_.isNull() && lookupEntity(handle_) == this;
+}
 
 World::World() : scheduler_(clock_) {
     previous_ = g_world;
@@ -201,9 +207,10 @@ void World::flushDestroys() {
         scheduler_.cancelOwnerInvokes(c->handle().key());
         auto& oc = c->object_->components_;
         oc.erase(std::remove(oc.begin(), oc.end(), c), oc.end());
-        allComponents_.erase(std::remove(allComponents_.begin(), allComponents_.end(), c), allComponents_.end());
-        std::replace(behaviours_.begin(), behaviours_.end(), static_cast<Behaviour*>(dynamic_cast<Behaviour*>(c)),
-                     static_cast<Behaviour*>(nullptr));
+        allComponents_.erase(std::remove(allComponents_.begin(), allComponents_.end(), c),
+                             allComponents_.end());
+        std::replace(behaviours_.begin(), behaviours_.end(),
+                     static_cast<Behaviour*>(dynamic_cast<Behaviour*>(c)), static_cast<Behaviour*>(nullptr));
         Slot& s = slots_[c->handle().index];
         ++s.gen;
         free_.push_back(c->handle().index);
@@ -238,7 +245,8 @@ void World::flushDestroys() {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             } else if (!o->parent_) {
-                rootObjects_.erase(std::remove(rootObjects_.begin(), rootObjects_.end(), o), rootObjects_.end());
+                rootObjects_.erase(std::remove(rootObjects_.begin(), rootObjects_.end(), o),
+                                   rootObjects_.end());
             }
             dormant_.erase(std::remove(dormant_.begin(), dormant_.end(), o), dormant_.end());
         }

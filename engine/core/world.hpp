@@ -23,9 +23,9 @@ struct TypeInfo;
 class System {
 public:
     virtual ~System() = default;
-    virtual void beginFrame() {}           // first thing in a frame: input and pointer (UI hit testing)
+    virtual void beginFrame() {}  // first thing in a frame: input and pointer (UI hit testing)
     virtual void fixedStep(double /*dt*/) {}
-    virtual void lateFrame() {}            // after late update: UI, audio, render
+    virtual void lateFrame() {}  // after late update: UI, audio, render
     virtual void beforeSceneUnload() {}
 };
 
@@ -110,9 +110,9 @@ public:
     int activeSceneIndex() const { return activeScene_; }
     std::string activeSceneName() const;
     std::uint64_t sceneLoads() const { return sceneLoads_; }
-    void loadScene(int index);                 // at the end of this frame
+    void loadScene(int index);  // at the end of this frame
     void loadScene(const std::string& name);
-    void loadSceneAsync(int index);            // the old scene runs on for a frame, then is replaced
+    void loadSceneAsync(int index);  // the old scene runs on for a frame, then is replaced
     bool loadPending() const { return pendingLoad_ >= 0; }
     // Loads at once, outside the frame (start-up and tests). False when the scene has errors.
     bool loadSceneNow(int index);

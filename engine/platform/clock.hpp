@@ -10,7 +10,7 @@
 namespace kb {
 
 class LocalClock {
-  public:
+public:
     using time_point = std::chrono::system_clock::time_point;
 
     // Real time, or the manual time once set() was called.

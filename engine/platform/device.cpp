@@ -101,7 +101,6 @@ bool isSpaceOrControl(char c) {
     return u <= 0x20 || u == 0x7f;
 }
 
-
 }  // namespace
 
 int systemMemoryMB() {
@@ -139,7 +138,8 @@ bool openLink(std::string_view url) {
         return false;
     }
     if (std::any_of(url.begin(), url.end(), isSpaceOrControl)) {
-        Log::error("refused to open link holding spaces or control characters: \"" + Log::printable(url) + "\"");
+        Log::error("refused to open link holding spaces or control characters: \"" + Log::printable(url) +
+                   "\"");
         return false;
     }
 

@@ -25,22 +25,48 @@ State& s() {
     return st;
 }
 
-std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+std::size_t idx(Key k) {
+    return static_cast<std::size_t>(k);
+}
 
 }  // namespace
 
-bool Input::held(Key k) { return k < Key::Count && s().held[idx(k)]; }
-bool Input::pressed(Key k) { return k < Key::Count && s().pressed[idx(k)]; }
-bool Input::released(Key k) { return k < Key::Count && s().released[idx(k)]; }
-glm::vec2 Input::pointer() { return s().pointer; }
-bool Input::pointerHeld() { return s().pointerHeld; }
-bool Input::pointerPressed() { return s().pointerPressed; }
-bool Input::pointerReleased() { return s().pointerReleased; }
-const std::vector<Touch>& Input::touches() { return s().touches; }
-float Input::axis(int i) { return i >= 0 && i < 4 ? s().axes[static_cast<std::size_t>(i)] : 0.0f; }
-const std::string& Input::typedText() { return s().text; }
-glm::ivec2 Input::screenSize() { return s().screen; }
-float Input::tilt() { return s().tilt; }
+bool Input::held(Key k) {
+    return k < Key::Count && s().held[idx(k)];
+}
+bool Input::pressed(Key k) {
+    return k < Key::Count && s().pressed[idx(k)];
+}
+bool Input::released(Key k) {
+    return k < Key::Count && s().released[idx(k)];
+}
+glm::vec2 Input::pointer() {
+    return s().pointer;
+}
+bool Input::pointerHeld() {
+    return s().pointerHeld;
+}
+bool Input::pointerPressed() {
+    return s().pointerPressed;
+}
+bool Input::pointerReleased() {
+    return s().pointerReleased;
+}
+const std::vector<Touch>& Input::touches() {
+    return s().touches;
+}
+float Input::axis(int i) {
+    return i >= 0 && i < 4 ? s().axes[static_cast<std::size_t>(i)] : 0.0f;
+}
+const std::string& Input::typedText() {
+    return s().text;
+}
+glm::ivec2 Input::screenSize() {
+    return s().screen;
+}
+float Input::tilt() {
+    return s().tilt;
+}
 
 void Input::beginFrame() {
     State& st = s();
@@ -95,9 +121,17 @@ void Input::touchUp(long long id, glm::vec2 position) {
 void Input::setAxis(int i, float value) {
     if (i >= 0 && i < 4) s().axes[static_cast<std::size_t>(i)] = std::clamp(value, -1.0f, 1.0f);
 }
-void Input::addText(const std::string& utf8) { s().text += utf8; }
-void Input::setScreenSize(glm::ivec2 size) { s().screen = size; }
-void Input::setTilt(float t) { s().tilt = std::clamp(t, -1.0f, 1.0f); }
-void Input::reset() { s() = State{}; }
+void Input::addText(const std::string& utf8) {
+    s().text += utf8;
+}
+void Input::setScreenSize(glm::ivec2 size) {
+    s().screen = size;
+}
+void Input::setTilt(float t) {
+    s().tilt = std::clamp(t, -1.0f, 1.0f);
+}
+void Input::reset() {
+    s() = State{};
+}
 
 }  // namespace kb

@@ -9,7 +9,25 @@
 namespace kb {
 
 enum class Key {
-    Left, Right, Up, Down, W, A, S, D, Space, Enter, Escape, Backspace, Delete, Home, End, Tab, P, R, Count
+    Left,
+    Right,
+    Up,
+    Down,
+    W,
+    A,
+    S,
+    D,
+    Space,
+    Enter,
+    Escape,
+    Backspace,
+    Delete,
+    Home,
+    End,
+    Tab,
+    P,
+    R,
+    Count
 };
 
 struct Touch {

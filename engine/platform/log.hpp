@@ -24,7 +24,7 @@ struct LogLine {
 
 // Safe to call from any thread; the lines keep the order in which they were written.
 class Log {
-  public:
+public:
     // Memory keeps only the most recent lines; total() keeps counting past that.
     static constexpr std::size_t kMaxKeptLines = 10000;
 

@@ -16,27 +16,46 @@ namespace {
 
 std::optional<Key> keyOf(SDL_Scancode sc) {
     switch (sc) {
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_W: return Key::W;
-        case SDL_SCANCODE_A: return Key::A;
-        case SDL_SCANCODE_S: return Key::S;
-        case SDL_SCANCODE_D: return Key::D;
-        case SDL_SCANCODE_SPACE: return Key::Space;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_W:
+            return Key::W;
+        case SDL_SCANCODE_A:
+            return Key::A;
+        case SDL_SCANCODE_S:
+            return Key::S;
+        case SDL_SCANCODE_D:
+            return Key::D;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return Key::Enter;
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Enter;
         case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK: return Key::Escape;  // a phone's back button
-        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-        case SDL_SCANCODE_DELETE: return Key::Delete;
-        case SDL_SCANCODE_HOME: return Key::Home;
-        case SDL_SCANCODE_END: return Key::End;
-        case SDL_SCANCODE_TAB: return Key::Tab;
-        case SDL_SCANCODE_P: return Key::P;
-        case SDL_SCANCODE_R: return Key::R;
-        default: return std::nullopt;
+        case SDL_SCANCODE_AC_BACK:
+            return Key::Escape;  // a phone's back button
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_DELETE:
+            return Key::Delete;
+        case SDL_SCANCODE_HOME:
+            return Key::Home;
+        case SDL_SCANCODE_END:
+            return Key::End;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_P:
+            return Key::P;
+        case SDL_SCANCODE_R:
+            return Key::R;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -92,8 +111,8 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     // must hear that there is none instead. Asking for the driver by name is how tests draw.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool askedDriver = asked && *asked;
-    const bool anyDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
-                            std::filesystem::exists("/dev/dri/card0");
+    const bool anyDisplay =
+        std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::filesystem::exists("/dev/dri/card0");
     if (!askedDriver && !anyDisplay) {
         error = "no display";
         return false;
@@ -202,7 +221,9 @@ void Window::handle(const SDL_Event& e, Events& out) {
     // Mouse coordinates are in window units, which differ from pixels on high-density screens.
     const glm::vec2 toPixels = ww > 0 && wh > 0 ? win / glm::vec2(ww, wh) : glm::vec2(1);
     switch (e.type) {
-        case SDL_QUIT: out.quit = true; break;
+        case SDL_QUIT:
+            out.quit = true;
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
             pause_.handle(WindowPause::Event::Background, now());
             break;
@@ -226,33 +247,43 @@ void Window::handle(const SDL_Event& e, Events& out) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     pause_.handle(WindowPause::Event::FocusGained, now());
                     break;
-                case SDL_WINDOWEVENT_CLOSE: out.quit = true; break;
-                default: break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    out.quit = true;
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (auto k = keyOf(e.key.keysym.scancode)) Input::setKey(*k, e.type == SDL_KEYDOWN);
             break;
-        case SDL_TEXTINPUT: Input::addText(e.text.text); break;
+        case SDL_TEXTINPUT:
+            Input::addText(e.text.text);
+            break;
         // Touches arrive as finger events; SDL's mouse copies of them would count twice.
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
-                Input::setPointer(glm::vec2(e.motion.x, e.motion.y) * toPixels, (e.motion.state & SDL_BUTTON_LMASK) != 0);
+                Input::setPointer(glm::vec2(e.motion.x, e.motion.y) * toPixels,
+                                  (e.motion.state & SDL_BUTTON_LMASK) != 0);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                Input::setPointer(glm::vec2(e.button.x, e.button.y) * toPixels, e.type == SDL_MOUSEBUTTONDOWN);
+                Input::setPointer(glm::vec2(e.button.x, e.button.y) * toPixels,
+                                  e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_FINGERDOWN:
-            Input::touchDown(static_cast<long long>(e.tfinger.fingerId), glm::vec2(e.tfinger.x, e.tfinger.y) * win);
+            Input::touchDown(static_cast<long long>(e.tfinger.fingerId),
+                             glm::vec2(e.tfinger.x, e.tfinger.y) * win);
             break;
         case SDL_FINGERMOTION:
-            Input::touchMove(static_cast<long long>(e.tfinger.fingerId), glm::vec2(e.tfinger.x, e.tfinger.y) * win);
+            Input::touchMove(static_cast<long long>(e.tfinger.fingerId),
+                             glm::vec2(e.tfinger.x, e.tfinger.y) * win);
             break;
         case SDL_FINGERUP:
-            Input::touchUp(static_cast<long long>(e.tfinger.fingerId), glm::vec2(e.tfinger.x, e.tfinger.y) * win);
+            Input::touchUp(static_cast<long long>(e.tfinger.fingerId),
+                           glm::vec2(e.tfinger.x, e.tfinger.y) * win);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (!controller_) {
@@ -273,26 +304,45 @@ void Window::handle(const SDL_Event& e, Events& out) {
             break;
         case SDL_CONTROLLERAXISMOTION:
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: Input::setAxis(0, axisValue(e.caxis.value)); break;
-                case SDL_CONTROLLER_AXIS_LEFTY: Input::setAxis(1, axisValue(e.caxis.value)); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: triggerLeft_ = axisValue(e.caxis.value); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: triggerRight_ = axisValue(e.caxis.value); break;
-                default: break;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    Input::setAxis(0, axisValue(e.caxis.value));
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    Input::setAxis(1, axisValue(e.caxis.value));
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    triggerLeft_ = axisValue(e.caxis.value);
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    triggerRight_ = axisValue(e.caxis.value);
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: Input::setKey(Key::Enter, down); break;
-                case SDL_CONTROLLER_BUTTON_B: Input::setKey(Key::Space, down); break;  // handbrake
-                case SDL_CONTROLLER_BUTTON_START: Input::setKey(Key::P, down); break;
-                case SDL_CONTROLLER_BUTTON_BACK: Input::setKey(Key::Escape, down); break;
-                default: break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    Input::setKey(Key::Enter, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    Input::setKey(Key::Space, down);
+                    break;  // handbrake
+                case SDL_CONTROLLER_BUTTON_START:
+                    Input::setKey(Key::P, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_BACK:
+                    Input::setKey(Key::Escape, down);
+                    break;
+                default:
+                    break;
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

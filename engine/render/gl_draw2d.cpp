@@ -24,7 +24,7 @@ namespace kb {
 
 namespace {
 
-constexpr int kFirstChar = 32;  // space
+constexpr int kFirstChar = 32;                // space
 constexpr int kCharCount = 256 - kFirstChar;  // through the end of Latin-1
 constexpr int kMinPx = 4, kMaxPx = 160;
 
@@ -56,7 +56,9 @@ void main() {
 }
 )";
 
-GLuint solid(const glm::vec4& c) { return gl::solidTexture(c, GL_LINEAR, GL_CLAMP_TO_EDGE); }
+GLuint solid(const glm::vec4& c) {
+    return gl::solidTexture(c, GL_LINEAR, GL_CLAMP_TO_EDGE);
+}
 
 // Next code point of UTF-8 text at i (advanced past it); U+FFFD for a malformed sequence.
 std::uint32_t nextCodePoint(const std::string& s, std::size_t& i) {
@@ -102,7 +104,8 @@ GlDraw2D::GlDraw2D(std::filesystem::path assetsDir, const std::filesystem::path&
     std::ifstream in(fontFile, std::ios::binary);
     auto f = std::make_unique<Font>();
     f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (f->data.empty() || !stbtt_InitFont(&f->info, f->data.data(), stbtt_GetFontOffsetForIndex(f->data.data(), 0))) {
+    if (f->data.empty() ||
+        !stbtt_InitFont(&f->info, f->data.data(), stbtt_GetFontOffsetForIndex(f->data.data(), 0))) {
         Log::error("ui: " + fontFile.generic_string() + ": cannot read the font; text will not be drawn");
         return;
     }
@@ -185,8 +188,8 @@ void GlDraw2D::flush() {
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glUniform1i(textLoc_, batchText_ ? 1 : 0);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     ++draws_;
     vertices_.clear();
@@ -233,8 +236,8 @@ GlDraw2D::Atlas* GlDraw2D::atlas(int px) {
         pixels.assign(static_cast<std::size_t>(side) * side, 0);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, pixels.data(), side, side, 0, 1, nullptr)) break;
-        const int ok = stbtt_PackFontRange(&pc, font_->data.data(), 0, static_cast<float>(px), kFirstChar, kCharCount,
-                                           a->chars);
+        const int ok = stbtt_PackFontRange(&pc, font_->data.data(), 0, static_cast<float>(px), kFirstChar,
+                                           kCharCount, a->chars);
         stbtt_PackEnd(&pc);
         if (ok) {
             a->width = a->height = side;
@@ -264,11 +267,13 @@ glm::vec2 GlDraw2D::measureText(const std::string& utf8, float sizePx) const {
     if (!font_) return {0, static_cast<float>(px)};
     const float scale = stbtt_ScaleForPixelHeight(&font_->info, static_cast<float>(px));
     float w = 0;
-    for (std::size_t i = 0; i < utf8.size();) w += static_cast<float>(font_->advance[glyphIndex(nextCodePoint(utf8, i))]);
+    for (std::size_t i = 0; i < utf8.size();)
+        w += static_cast<float>(font_->advance[glyphIndex(nextCodePoint(utf8, i))]);
     return {w * scale, static_cast<float>(px)};
 }
 
-void GlDraw2D::text(const Rect2D& r, const std::string& utf8, float sizePx, const glm::vec4& color, TextAlign align) {
+void GlDraw2D::text(const Rect2D& r, const std::string& utf8, float sizePx, const glm::vec4& color,
+                    TextAlign align) {
     if (!glReady_ || !font_ || utf8.empty() || color.a <= 0) return;
     const int px = pixelSize(sizePx);
     Atlas* a = atlas(px);

@@ -45,7 +45,8 @@ void lathe(MeshData& m, const std::vector<glm::vec4>& profile, int segments) {
             const glm::vec4 p = profile[r];
             glm::vec3 n(p.z * ca, p.w, p.z * sa);
             if (glm::length(n) > 0) n = glm::normalize(n);
-            m.vertices.push_back({{p.x * ca, p.y, p.x * sa}, n,
+            m.vertices.push_back({{p.x * ca, p.y, p.x * sa},
+                                  n,
                                   {static_cast<float>(s) / static_cast<float>(segments),
                                    static_cast<float>(r) / static_cast<float>(rows - 1)}});
         }
@@ -193,7 +194,8 @@ bool parseObj(const std::string& text, const std::string& shown, MeshData& out, 
                 std::size_t start = 0;
                 for (int k = 0; k < 3 && start <= tok.size(); ++k) {
                     const std::size_t slash = tok.find('/', start);
-                    const std::string part = tok.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+                    const std::string part =
+                        tok.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
                     if (!part.empty()) {
                         auto r = std::from_chars(part.data(), part.data() + part.size(), idx[k]);
                         if (r.ec != std::errc() || r.ptr != part.data() + part.size() || idx[k] == 0)

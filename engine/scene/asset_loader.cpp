@@ -185,7 +185,8 @@ private:
                     pcm = std::make_shared<const Pcm>(std::move(*wav));
                     duration = pcm->seconds();
                 } else {
-                    fail(ptr + "/file", "cannot read " + (dir_ / f).generic_string() + " as a WAV sound: " + why);
+                    fail(ptr + "/file",
+                         "cannot read " + (dir_ / f).generic_string() + " as a WAV sound: " + why);
                     ok = false;
                 }
             } else {
@@ -197,8 +198,8 @@ private:
         } else if (!synthExists(j.at("synth").get_ref<const std::string&>())) {
             std::string known;
             for (const std::string& n : synthNames()) known += (known.empty() ? "" : ", ") + n;
-            fail(ptr + "/synth", "no synthesised sound \"" + j.at("synth").get<std::string>() + "\" (there are " +
-                                     known + ")");
+            fail(ptr + "/synth", "no synthesised sound \"" + j.at("synth").get<std::string>() +
+                                     "\" (there are " + known + ")");
             ok = false;
         } else {
             synth = j.at("synth").get<std::string>();

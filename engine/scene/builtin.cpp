@@ -10,9 +10,15 @@ void Activator::describe(Describer<Activator>& d) {
     d.operation("HideIn", &Activator::HideIn);
 }
 
-void Activator::Show() { object()->setActive(true); }
-void Activator::Hide() { object()->setActive(false); }
-void Activator::Toggle() { object()->setActive(!object()->activeSelf()); }
+void Activator::Show() {
+    object()->setActive(true);
+}
+void Activator::Hide() {
+    object()->setActive(false);
+}
+void Activator::Toggle() {
+    object()->setActive(!object()->activeSelf());
+}
 
 void TriggerCounter::describe(Describer<TriggerCounter>& d) {
     d.field("begins", &TriggerCounter::begins);

@@ -50,7 +50,6 @@ const JsonFile& JsonCache::get(const std::filesystem::path& path) {
     return it->second;
 }
 
-
 std::string pointerTo(const std::string& pointer, std::string_view key) {
     std::string out = pointer;
     out += '/';

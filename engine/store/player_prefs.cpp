@@ -12,6 +12,8 @@ PrefsStore& Prefs::get() {
     return memory;
 }
 
-void Prefs::use(PrefsStore* store) { g_store = store; }
+void Prefs::use(PrefsStore* store) {
+    g_store = store;
+}
 
 }  // namespace kb

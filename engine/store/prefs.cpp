@@ -31,7 +31,7 @@ constexpr const char* kUpsert =
 
 // Resets a statement when a call is done with it, whatever way it leaves.
 class StatementUse {
-  public:
+public:
     explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
     ~StatementUse() {
         sqlite3_reset(stmt_);
@@ -40,7 +40,7 @@ class StatementUse {
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
 
-  private:
+private:
     sqlite3_stmt* stmt_;
 };
 
@@ -82,7 +82,9 @@ PrefsStore::Value readValue(sqlite3_stmt* stmt, int column, PrefType type) {
 }
 
 // Keys come from scripts and stored files; keep log lines on one line.
-std::string quoted(std::string_view text) { return "\"" + Log::printable(text) + "\""; }
+std::string quoted(std::string_view text) {
+    return "\"" + Log::printable(text) + "\"";
+}
 
 // SQLite's integrity report can run over many lines; the start of it says enough.
 std::string shortReport(std::string text) {

@@ -22,7 +22,7 @@ enum class PrefType { Int = 1, Float = 2, Text = 3 };
 std::string_view toString(PrefType type);
 
 class PrefsStore {
-  public:
+public:
     using Value = std::variant<int, float, std::string>;
 
     struct Entry {
@@ -79,7 +79,7 @@ class PrefsStore {
     // Every entry, sorted by key (byte order).
     std::vector<Entry> all() const;
 
-  private:
+private:
     enum class Attempt { Ok, Unusable, Unavailable };
 
     Attempt attempt(const std::filesystem::path& file, std::string& reason);

@@ -23,7 +23,9 @@ namespace {
 thread_local Scheduler* g_running = nullptr;
 }
 
-Scheduler* Scheduler::running() { return g_running; }
+Scheduler* Scheduler::running() {
+    return g_running;
+}
 
 Sequence& Sequence::operator=(Sequence&& o) noexcept {
     if (this != &o) {

@@ -1,5 +1,6 @@
 #pragma once
-// Timed sequences: C++20 coroutines that wait in scaled game seconds, owned by the behaviour that starts them.
+// Timed sequences: C++20 coroutines that wait in scaled game seconds, owned by the behaviour that starts
+// them.
 //
 // Rules that keep them safe: take parameters by value, never make a capturing lambda a coroutine,
 // and hold handles (never raw pointers or references to engine objects) across a co_await.
@@ -70,7 +71,9 @@ struct WaitAwaiter {
     void await_suspend(std::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
-inline WaitAwaiter wait(double seconds) { return WaitAwaiter{GameClock::toMicros(seconds)}; }
+inline WaitAwaiter wait(double seconds) {
+    return WaitAwaiter{GameClock::toMicros(seconds)};
+}
 
 using OwnerId = std::uint64_t;
 

@@ -10,7 +10,6 @@ std::string inQuotes(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-
 }  // namespace
 
 bool OperationBinding::bind(Object* target, const std::string& type, const std::string& operation,

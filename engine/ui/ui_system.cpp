@@ -314,8 +314,8 @@ void UiSystem::contactUp(const Contact& c) {
 void UiSystem::beginFrame() {
     // Hit testing needs the layout only while something touches the screen; a frame without a
     // touch (every headless frame, most of a drive) skips it.
-    const bool touching = !contacts_.empty() || Input::pointerPressed() || Input::pointerHeld() ||
-                          !Input::touches().empty();
+    const bool touching =
+        !contacts_.empty() || Input::pointerPressed() || Input::pointerHeld() || !Input::touches().empty();
     if (!touching) {
         for (const Ref<Button>& b : held_)
             if (Button* p = b.get()) p->setHeld(false);

@@ -20,6 +20,8 @@ void MenuPlaceholder::BackToMenu() {
     if (World* w = world()) w->loadScene(1);
 }
 
-void registerMenuPlaceholderTypes() { registerOnce<MenuPlaceholder>("MenuPlaceholder"); }
+void registerMenuPlaceholderTypes() {
+    registerOnce<MenuPlaceholder>("MenuPlaceholder");
+}
 
 }  // namespace kb::game

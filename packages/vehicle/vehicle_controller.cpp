@@ -23,9 +23,9 @@ glm::vec3 toGlm(const btVector3& v) {
     return {v.x(), v.y(), v.z()};
 }
 
-constexpr float kStandstill = 1.0f / 3.6f;  // m/s: below this the bus counts as standing
-constexpr float kSteerSeconds = 0.3f;       // from straight ahead to full lock
-constexpr float kRollingResistance = 0.01f; // of the bus's weight, when coasting
+constexpr float kStandstill = 1.0f / 3.6f;   // m/s: below this the bus counts as standing
+constexpr float kSteerSeconds = 0.3f;        // from straight ahead to full lock
+constexpr float kRollingResistance = 0.01f;  // of the bus's weight, when coasting
 
 // The wheel rays see what the physics system's rays see: no trigger volumes (a stop's bay, the boarding
 // volume under the door) and never the bus itself.
@@ -152,7 +152,8 @@ private:
             hubs = c.wheelPositions;
         }
         if (hubs.empty()) {
-            if (!warned_) Log::warn("VehicleController on \"" + bus.path() + "\" has no wheels: it cannot drive");
+            if (!warned_)
+                Log::warn("VehicleController on \"" + bus.path() + "\" has no wheels: it cannot drive");
             warned_ = true;
             return false;
         }
@@ -173,8 +174,9 @@ private:
         for (const glm::vec3& h : hubs) {
             const glm::vec3 connection = h + glm::vec3(0, rest - sag, 0);
             const bool front = h.z > 0;
-            btWheelInfo& w = rig->vehicle->addWheel(toBt(connection), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                    rest, c.wheelRadius.value, tuning, front);
+            btWheelInfo& w =
+                rig->vehicle->addWheel(toBt(connection), btVector3(0, -1, 0), btVector3(-1, 0, 0), rest,
+                                       c.wheelRadius.value, tuning, front);
             w.m_suspensionStiffness = stiffness;
             w.m_wheelsDampingCompression = c.suspensionDamping.value;
             w.m_wheelsDampingRelaxation = c.suspensionDamping.value;
@@ -236,14 +238,16 @@ private:
         const float along = c.reverse_ ? -speed : speed;
         const float taper = std::clamp((top - along) / (0.03f * top + 0.1f), 0.0f, 1.0f);
         const float radius = std::max(c.wheelRadius.value, 0.05f);
-        const float push = r.drivenCount > 0 ? c.engineTorque * c.driveRatio.value / (r.drivenCount * radius) : 0;
+        const float push =
+            r.drivenCount > 0 ? c.engineTorque * c.driveRatio.value / (r.drivenCount * radius) : 0;
         const float wheelForce = push * drive * taper * (c.reverse_ ? -1.0f : 1.0f);
 
         // Bullet takes a brake as an impulse per step. Standing with no pedal down, the brakes hold
         // the bus; rolling, the tyres' resistance slows it a little.
         float brakeNewtons = c.brakeForce.value * pedal / n;
         if (drive <= 0 && pedal <= 0)
-            brakeNewtons = std::abs(speed) < kStandstill ? c.brakeForce.value / n : kRollingResistance * mass * g / n;
+            brakeNewtons =
+                std::abs(speed) < kStandstill ? c.brakeForce.value / n : kRollingResistance * mass * g / n;
 
         const float maxSteer = glm::radians(std::clamp(c.maxSteerAngle.value, 0.0f, 80.0f));
         const float target = std::clamp(in.steer * c.steeringSensitivity, -1.0f, 1.0f) * maxSteer;
@@ -317,7 +321,8 @@ int VehicleController::wheelCount() const {
 
 int VehicleController::wheelsOnGround() const {
     int on = 0;
-    for (int i = 0; i < wheelCount(); ++i) on += rig_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+    for (int i = 0; i < wheelCount(); ++i)
+        on += rig_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
     return on;
 }
 
@@ -331,7 +336,8 @@ void VehicleController::onDisable() {
 
 void VehicleController::update() {
     Object& bus = *object();
-    if (auto* body = bus.getComponent<RigidBody>()) speedKmh_ = glm::dot(body->velocity(), bus.forward()) * 3.6f;
+    if (auto* body = bus.getComponent<RigidBody>())
+        speedKmh_ = glm::dot(body->velocity(), bus.forward()) * 3.6f;
     if (AudioSource* hum = engineSound.get(); hum && topSpeed > 0)
         setPitchIfSupported(*hum, 0.8f + 0.8f * std::min(std::abs(speedKmh_) / topSpeed, 1.25f));
     if (!rig_) return;
@@ -344,8 +350,8 @@ void VehicleController::update() {
         Object* w = wheels[i].get();
         if (!w) continue;
         const btWheelInfo& info = rig_->vehicle->getWheelInfo(static_cast<int>(k));
-        const glm::vec3 hub = toGlm(info.m_chassisConnectionPointCS) -
-                              glm::vec3(0, info.m_raycastInfo.m_suspensionLength, 0);
+        const glm::vec3 hub =
+            toGlm(info.m_chassisConnectionPointCS) - glm::vec3(0, info.m_raycastInfo.m_suspensionLength, 0);
         const glm::quat local = glm::angleAxis(info.m_steering, glm::vec3(0, 1, 0)) *
                                 glm::angleAxis(info.m_rotation, glm::vec3(1, 0, 0)) * wheelRest_[k].rotation;
         w->setPosition(origin + turn * hub);
@@ -393,7 +399,8 @@ void VehicleCamera::lateUpdate() {
     snap_ = false;
     self.setPosition(pos);
     const glm::vec3 look = t->position() + ahead * lookAhead + glm::vec3(0, lookHeight, 0) - pos;
-    if (glm::length(look) > 1e-4f) self.setRotation(glm::quatLookAtLH(glm::normalize(look), glm::vec3(0, 1, 0)));
+    if (glm::length(look) > 1e-4f)
+        self.setRotation(glm::quatLookAtLH(glm::normalize(look), glm::vec3(0, 1, 0)));
 }
 
 void registerVehicleTypes() {

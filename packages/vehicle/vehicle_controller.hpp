@@ -31,15 +31,15 @@ public:
     static void describe(Describer<VehicleController>& d);
 
     // ---- settings (scene fields; the tuning ones refuse values out of range when the scene loads) ----
-    float steeringSensitivity = 1;  // multiplies the steering input before it is limited to full lock
-    float engineTorque = 2000;      // newton metres of the engine, times driveRatio at the driven wheels
-    bool controllable = true;       // false while a script has taken the bus out of the player's hands
-    bool engineRunning = false;     // until started the bus does not drive; the brakes hold it
+    float steeringSensitivity = 1;       // multiplies the steering input before it is limited to full lock
+    float engineTorque = 2000;           // newton metres of the engine, times driveRatio at the driven wheels
+    bool controllable = true;            // false while a script has taken the bus out of the player's hands
+    bool engineRunning = false;          // until started the bus does not drive; the brakes hold it
     NonNegativeFloat brakeForce{90000};  // newtons at the road, all wheels together, at a full brake pedal
-    float topSpeed = 60;            // km/h; the engine gives no more push beyond it
-    float reverseSpeed = 15;        // km/h, top speed in reverse
+    float topSpeed = 60;                 // km/h; the engine gives no more push beyond it
+    float reverseSpeed = 15;             // km/h, top speed in reverse
     NonNegativeFloat maxSteerAngle{35};  // degrees of the front wheels at full lock
-    PositiveFloat driveRatio{5};     // gearbox and axle together
+    PositiveFloat driveRatio{5};         // gearbox and axle together
     PositiveFloat wheelRadius{0.5f};
     PositiveFloat suspensionRestLength{0.3f};
     // Per kilogram of the bus (Bullet scales by the chassis mass): the springs' stiffness in N/m/kg
@@ -47,7 +47,8 @@ public:
     PositiveFloat suspensionStiffness{50};
     NonNegativeFloat suspensionDamping{5};
     NonNegativeFloat frictionSlip{1.5f};  // tyre grip, as a friction coefficient
-    NonNegativeFloat rollInfluence{0.05f};  // how much of the tyres' side force rolls the body (0 none, 1 all)
+    NonNegativeFloat rollInfluence{
+        0.05f};  // how much of the tyres' side force rolls the body (0 none, 1 all)
     // The wheels: child objects whose positions are the hubs with the bus at rest on flat ground, and
     // which are turned and steered to show what the wheels do. Without them, wheelPositions give the
     // hubs in the bus's own frame. Wheels ahead of the bus's centre (z > 0) steer, the others drive.
@@ -101,11 +102,11 @@ public:
     static void describe(Describer<VehicleCamera>& d);
 
     ObjectRef target;
-    float distance = 8;     // metres behind the target
-    float height = 3;       // metres above it
-    float lookAhead = 6;    // metres ahead of the target it looks at
+    float distance = 8;   // metres behind the target
+    float height = 3;     // metres above it
+    float lookAhead = 6;  // metres ahead of the target it looks at
     float lookHeight = 1.5f;
-    float smoothing = 4;    // how fast it catches up, per second (higher is stiffer)
+    float smoothing = 4;  // how fast it catches up, per second (higher is stiffer)
 
     void onEnable() override { snap_ = true; }
     void lateUpdate() override;

@@ -23,11 +23,11 @@ public:
     // Buttons scheme (and the pedals of the tilt and steering-wheel schemes): held state drives.
     Ref<Button> steerLeft, steerRight, accelerate, brake;
     // The groups shown for each scheme; a null group is simply not shown.
-    ObjectRef buttonsGroup;   // the two steering buttons
-    ObjectRef pedalsGroup;    // accelerate and brake, shown with every scheme but the joystick
-    ObjectRef tiltGroup;      // a hint for tilting, if the scene has one
-    ObjectRef wheelGroup;     // the steering wheel
-    ObjectRef joystickGroup;  // the joystick's base
+    ObjectRef buttonsGroup;     // the two steering buttons
+    ObjectRef pedalsGroup;      // accelerate and brake, shown with every scheme but the joystick
+    ObjectRef tiltGroup;        // a hint for tilting, if the scene has one
+    ObjectRef wheelGroup;       // the steering wheel
+    ObjectRef joystickGroup;    // the joystick's base
     Ref<UiRect> steeringWheel;  // turned by dragging round its centre
     Ref<UiRect> stick;          // the joystick's knob, dragged inside its base (its parent)
     float wheelLock = 180;      // degrees the steering wheel turns to reach full lock

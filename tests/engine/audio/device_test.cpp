@@ -51,7 +51,7 @@ TEST(AudioDevice, WithoutADeviceTheGameGoesOnSilentAfterOneError) {
     source->play();
     for (int i = 0; i < 10; ++i) w.frame(1.0 / 60);
     EXPECT_TRUE(source->isPlaying());  // the state runs on as in a headless run
-    audio.closeAudioDevice();           // closing what never opened is harmless
+    audio.closeAudioDevice();          // closing what never opened is harmless
 }
 
 TEST(AudioDevice, PlaysThroughTheDeviceWhileTheGameRunsAndCloses) {

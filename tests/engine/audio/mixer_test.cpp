@@ -59,14 +59,15 @@ TEST_F(MixerTest, GainIsVolumeTimesMuteTimesMasterVolume) {
         float heard;
     };
     const Case cases[] = {
-        {1, 1, false, 0.5f}, {0.5f, 1, false, 0.25f}, {0.8f, 0.5f, false, 0.2f}, {1, 0, false, 0}, {1, 1, true, 0},
+        {1, 1, false, 0.5f}, {0.5f, 1, false, 0.25f}, {0.8f, 0.5f, false, 0.2f},
+        {1, 0, false, 0},    {1, 1, true, 0},
     };
     a->setClip(&level("tone", 0.5f));
     a->setLoop(true);
     a->play();
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "volume " << c.volume << ", master " << c.master
-                                          << (c.mute ? ", muted" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << "volume " << c.volume << ", master " << c.master << (c.mute ? ", muted" : ""));
         a->setVolume(c.volume);
         a->setMute(c.mute);
         w.setMasterVolume(c.master);

@@ -36,7 +36,8 @@ TEST(Synth, EverySoundIsTheSameEachTimeAndHasItsStatedLength) {
         EXPECT_EQ(p.rate, kSampleRate);
         EXPECT_EQ(p.channels, 1);
         EXPECT_NEAR(p.seconds(), synthSeconds(name), 1.0 / kSampleRate);
-        EXPECT_TRUE(std::all_of(p.samples.begin(), p.samples.end(), [](float x) { return std::isfinite(x); }));
+        EXPECT_TRUE(
+            std::all_of(p.samples.begin(), p.samples.end(), [](float x) { return std::isfinite(x); }));
         EXPECT_GT(peak(p), 0.3f);  // loud enough to hear, and no louder than full scale
         EXPECT_LE(peak(p), 1.0f);
         EXPECT_EQ(synthesize(name).samples, p.samples);
@@ -54,7 +55,8 @@ TEST(Synth, LoopsJoinWithoutAClickAndOneShotsEndInSilence) {
         SCOPED_TRACE(name);
         const std::vector<float>& s = sharedSynth(name)->samples;
         float largestStep = 0;
-        for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+        for (std::size_t i = 1; i < s.size(); ++i)
+            largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
         const bool loops = name == "engine" || name == "rain" || name.starts_with("tune");
         if (loops) {
             // The join from the last frame to the first is no bigger a step than any within the loop.
@@ -78,7 +80,8 @@ TEST(Synth, TheSevenTunesDifferInKeyTempoVoiceAndNotes) {
         voices.insert(t.instrument);
         tempos.insert(t.bpm);
         // Every note is in the tune's key, and the melody comes home to the tonic.
-        const std::set<int> scale = t.minor ? std::set<int>{0, 2, 3, 5, 7, 8, 10} : std::set<int>{0, 2, 4, 5, 7, 9, 11};
+        const std::set<int> scale =
+            t.minor ? std::set<int>{0, 2, 3, 5, 7, 8, 10} : std::set<int>{0, 2, 4, 5, 7, 9, 11};
         for (const auto* part : {&t.melody, &t.bass, &t.chords})
             for (const TuneNote& n : *part) {
                 ASSERT_TRUE(scale.count(((n.midi - t.root) % 12 + 12) % 12)) << "note " << n.midi;
@@ -87,7 +90,8 @@ TEST(Synth, TheSevenTunesDifferInKeyTempoVoiceAndNotes) {
         ASSERT_GE(t.melody.size(), 8u);
         EXPECT_EQ(((t.melody.back().midi - t.root) % 12 + 12) % 12, 0);
         std::vector<int> intervals;  // the melody's shape, whatever its key
-        for (std::size_t k = 1; k < t.melody.size(); ++k) intervals.push_back(t.melody[k].midi - t.melody[k - 1].midi);
+        for (std::size_t k = 1; k < t.melody.size(); ++k)
+            intervals.push_back(t.melody[k].midi - t.melody[k - 1].midi);
         melodies.push_back(intervals);
         std::vector<int> reseeded;
         for (const TuneNote& n : tuneScore(i, kSynthSeed + 1).melody) reseeded.push_back(n.midi);
@@ -105,7 +109,8 @@ TEST(Synth, TheSevenTunesDifferInKeyTempoVoiceAndNotes) {
     EXPECT_EQ(voices.size(), static_cast<std::size_t>(kTuneCount));
     EXPECT_EQ(tempos.size(), static_cast<std::size_t>(kTuneCount));
     for (int i = 0; i < kTuneCount; ++i)
-        for (int j = i + 1; j < kTuneCount; ++j) EXPECT_NE(melodies[i], melodies[j]) << "tunes " << i << " and " << j;
+        for (int j = i + 1; j < kTuneCount; ++j)
+            EXPECT_NE(melodies[i], melodies[j]) << "tunes " << i << " and " << j;
 }
 
 TEST(Synth, UnknownNames) {

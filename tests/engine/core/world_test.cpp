@@ -128,8 +128,9 @@ TEST(World, ASceneLoadRequestedInAStepHappensAtTheEndOfTheFrame) {
     EXPECT_EQ(w.activeSceneName(), "Two");
     EXPECT_NE(w.find("keeper"), nullptr);
     EXPECT_EQ(w.find("first"), nullptr);
-    std::vector<std::string> expected{"One:created", "One:enable", "One:start", "rest-of-step", "One:update",
-                                      "One:disable", "One:destroy", "Two:created", "Two:enable"};
+    std::vector<std::string> expected{"One:created",  "One:enable",  "One:start",
+                                      "rest-of-step", "One:update",  "One:disable",
+                                      "One:destroy",  "Two:created", "Two:enable"};
     EXPECT_EQ(g_hooks, expected);
     w.frame(0);
     expected.insert(expected.end(), {"Two:start", "Two:update"});

@@ -197,9 +197,10 @@ TEST(Rays, LandOnTheFaceOfALargeBoxExactly) {
         float distance;
     };
     const float rampTop = 1 / std::cos(glm::radians(10.0f));  // straight down onto the turned top face
-    for (const Ray& r : {Ray{{0, 0.75f, 0}, "Road", 0.75f}, Ray{{731.3f, 0.75f, -412.9f}, "Road", 0.75f},
-                         Ray{{-999, 0.75f, 999}, "Road", 0.75f}, Ray{{0, 1.75f, 500}, "Ramp", 1.75f - rampTop},
-                         Ray{{-300, 1.1f, 190}, "Bed", 0.5f}}) {
+    for (const Ray& r :
+         {Ray{{0, 0.75f, 0}, "Road", 0.75f}, Ray{{731.3f, 0.75f, -412.9f}, "Road", 0.75f},
+          Ray{{-999, 0.75f, 999}, "Road", 0.75f}, Ray{{0, 1.75f, 500}, "Ramp", 1.75f - rampTop},
+          Ray{{-300, 1.1f, 190}, "Bed", 0.5f}}) {
         RayHit hit;
         SCOPED_TRACE(r.object);
         ASSERT_TRUE(p.w.system<PhysicsSystem>().raycast(r.from, r.from - glm::vec3(0, 0.8f, 0), hit));

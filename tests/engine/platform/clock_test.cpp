@@ -24,7 +24,7 @@ constexpr const char* kEastern = "EST5EDT,M3.2.0,M11.1.0";
 
 // Runs a test in a given time zone and puts the old one back.
 class ZoneTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (const char* tz = std::getenv("TZ")) saved_ = tz;
     }

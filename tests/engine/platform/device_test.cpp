@@ -13,7 +13,7 @@ namespace {
 
 // Tests never start a browser: links go to a recorder.
 class LinkTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Log::setEcho(false);
         cursor_ = Log::total();

@@ -106,7 +106,8 @@ TEST_F(GlDraw2DTest, TextIsDrawnWithinItsMeasuredWidthAndAligned) {
         TextAlign align;
         float left;  // where the measured line starts
     };
-    const Case cases[] = {{TextAlign::Left, 0}, {TextAlign::Center, (kW - width) / 2}, {TextAlign::Right, kW - width}};
+    const Case cases[] = {
+        {TextAlign::Left, 0}, {TextAlign::Center, (kW - width) / 2}, {TextAlign::Right, kW - width}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.align));
         clear();

@@ -91,7 +91,8 @@ TEST(MeshTest, BadObjFilesNameTheFileAndLine) {
     const Case cases[] = {
         {"v 0 0 0\nv 1 0\n", "m.obj:2: \"v\" needs 3 numbers"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 x\n", "m.obj:3: \"v\" needs 3 numbers"},
-        {"v 0 0 0\nv 1 0 0\nf 1 2 3\n", "m.obj:3: face corner \"3\" names a vertex that is not defined above it"},
+        {"v 0 0 0\nv 1 0 0\nf 1 2 3\n",
+         "m.obj:3: face corner \"3\" names a vertex that is not defined above it"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2 3\n", "m.obj:4: face corner \"1/1\" names a vertex"},
         {"v 0 0 0\nv 1 0 0\nf 1 2\n", "m.obj:3: a face needs at least 3 corners"},
         {"v 0 0 0\nf a b c\n", "m.obj:2: bad face corner \"a\""},

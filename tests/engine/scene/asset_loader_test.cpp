@@ -160,27 +160,27 @@ TEST_P(AssetErrorTest, NamesTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Assets, AssetErrorTest,
-    testing::Values(AssetCase{"UnknownSection", R"("sounds": {})", "/sounds: unknown key \"sounds\""},
-                    AssetCase{"MissingFile", R"("clips": {"door": {"file": "sounds/nope.wav"}})",
-                              "/clips/door/file: no file {dir}/sounds/nope.wav"},
-                    AssetCase{"FileAndSynth", R"("clips": {"c": {"file": "sounds/door.wav", "synth": "x"}})",
-                              "/clips/c: a clip has either \"file\" or \"synth\""},
-                    AssetCase{"UnknownTexture", R"("materials": {"M": {"mainTexture": "bus9"}})",
-                              "/materials/M/mainTexture: no texture \"bus9\" in \"textures\""},
-                    AssetCase{"UnknownProperty",
-                              R"("materials": {"M": {"textures": {"_EmissionMap": "nope"}}})",
-                              "/materials/M/textures/_EmissionMap: no texture \"nope\" in \"textures\""},
-                    AssetCase{"ShortColour", R"("materials": {"M": {"color": [1, 1, 1]}})",
-                              "/materials/M/color: expected an array of 4 numbers"},
-                    AssetCase{"MisspeltKey", R"("materials": {"M": {"ofset": [0, 0]}})",
-                              "/materials/M/ofset: unknown key \"ofset\""},
-                    AssetCase{"UnknownSynth", R"("clips": {"horn": {"synth": "horn"}})",
-                              "/clips/horn/synth: no synthesised sound \"horn\" (there are door, engine, rain, "
-                              "thunder, click, tune0, tune1, tune2, tune3, tune4, tune5, tune6)"},
-                    AssetCase{"UnreadableWav", R"("clips": {"c": {"file": "sounds/broken.wav"}})",
-                              "/clips/c/file: cannot read {dir}/sounds/broken.wav as a WAV sound: ", true},
-                    AssetCase{"NegativeDuration", R"("clips": {"h": {"synth": "door", "duration": -1}})",
-                              "/clips/h/duration: expected a length in seconds (a number, 0 or more)"}),
+    testing::Values(
+        AssetCase{"UnknownSection", R"("sounds": {})", "/sounds: unknown key \"sounds\""},
+        AssetCase{"MissingFile", R"("clips": {"door": {"file": "sounds/nope.wav"}})",
+                  "/clips/door/file: no file {dir}/sounds/nope.wav"},
+        AssetCase{"FileAndSynth", R"("clips": {"c": {"file": "sounds/door.wav", "synth": "x"}})",
+                  "/clips/c: a clip has either \"file\" or \"synth\""},
+        AssetCase{"UnknownTexture", R"("materials": {"M": {"mainTexture": "bus9"}})",
+                  "/materials/M/mainTexture: no texture \"bus9\" in \"textures\""},
+        AssetCase{"UnknownProperty", R"("materials": {"M": {"textures": {"_EmissionMap": "nope"}}})",
+                  "/materials/M/textures/_EmissionMap: no texture \"nope\" in \"textures\""},
+        AssetCase{"ShortColour", R"("materials": {"M": {"color": [1, 1, 1]}})",
+                  "/materials/M/color: expected an array of 4 numbers"},
+        AssetCase{"MisspeltKey", R"("materials": {"M": {"ofset": [0, 0]}})",
+                  "/materials/M/ofset: unknown key \"ofset\""},
+        AssetCase{"UnknownSynth", R"("clips": {"horn": {"synth": "horn"}})",
+                  "/clips/horn/synth: no synthesised sound \"horn\" (there are door, engine, rain, "
+                  "thunder, click, tune0, tune1, tune2, tune3, tune4, tune5, tune6)"},
+        AssetCase{"UnreadableWav", R"("clips": {"c": {"file": "sounds/broken.wav"}})",
+                  "/clips/c/file: cannot read {dir}/sounds/broken.wav as a WAV sound: ", true},
+        AssetCase{"NegativeDuration", R"("clips": {"h": {"synth": "door", "duration": -1}})",
+                  "/clips/h/duration: expected a length in seconds (a number, 0 or more)"}),
     [](const testing::TestParamInfo<AssetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -86,7 +86,8 @@ struct Case {
 TEST(Sequence, RunsItsStepsWhenTheyAreDue) {
     const std::vector<Case> cases = {
         {"first step at once, before any frame",
-         [](Fixture& f) { f.s->startSequence(f.s->waits("s", {})); }, {"s0@0"}},
+         [](Fixture& f) { f.s->startSequence(f.s->waits("s", {})); },
+         {"s0@0"}},
         {"wait 0 resumes on the next frame",
          [](Fixture& f) {
              f.s->startSequence(f.s->waits("s", {0, 0}));

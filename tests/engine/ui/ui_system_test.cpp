@@ -146,33 +146,42 @@ TEST_F(UiSystemTest, PressGoesToTheTopmostWidgetThatTakesIt) {
         {"parent around its child", nullptr, {820, 150}, "Parent"},
         {"an icon passes the press to its button", nullptr, {975, 135}, "Parent"},
         {"nothing there", nullptr, {50, 50}, nullptr},
-        {"inactive is not there", [&](UiScene& t) { find(t, "Right")->setActive(false); }, {275, 150},
+        {"inactive is not there",
+         [&](UiScene& t) { find(t, "Right")->setActive(false); },
+         {275, 150},
          "Left"},
         {"not interactable still blocks",
-         [&](UiScene& t) { find(t, "Right")->getComponent<Button>()->setInteractable(false); }, {275, 150},
+         [&](UiScene& t) { find(t, "Right")->getComponent<Button>()->setInteractable(false); },
+         {275, 150},
          nullptr},
         {"a disabled button's image still blocks",
-         [&](UiScene& t) { find(t, "Right")->getComponent<Button>()->setEnabled(false); }, {275, 150},
+         [&](UiScene& t) { find(t, "Right")->getComponent<Button>()->setEnabled(false); },
+         {275, 150},
          nullptr},
         {"disabled button and image are not there",
          [&](UiScene& t) {
              find(t, "Right")->getComponent<Button>()->setEnabled(false);
              find(t, "Right")->getComponent<Image>()->setEnabled(false);
          },
-         {275, 150}, "Left"},
+         {275, 150},
+         "Left"},
         {"a panel on top blocks",
          [&](UiScene& t) { t.w.addComponent<Image>(t.place("Panel", t.canvas, 0, 0, 1280, 720, 10)); },
-         {120, 150}, nullptr},
+         {120, 150},
+         nullptr},
         {"a see-through image lets the press through",
          [&](UiScene& t) {
-             t.w.addComponent<Image>(t.place("Panel", t.canvas, 0, 0, 1280, 720, 10))->setBlocksTouches(false);
+             t.w.addComponent<Image>(t.place("Panel", t.canvas, 0, 0, 1280, 720, 10))
+                 ->setBlocksTouches(false);
          },
-         {120, 150}, "Left"},
+         {120, 150},
+         "Left"},
         {"a label does not block",
          [&](UiScene& t) {
              t.w.addComponent<Label>(t.place("Caption", t.canvas, 0, 0, 1280, 720, 10))->setText("Hello");
          },
-         {120, 150}, "Left"},
+         {120, 150},
+         "Left"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,12 +197,14 @@ TEST_F(UiSystemTest, PressGoesToTheTopmostWidgetThatTakesIt) {
 
         t.ui->layout({1280, 720});
         Component* hit = t.ui->targetAt(c.at);
-        EXPECT_EQ(hit ? hit->object()->path() : "none", c.target ? std::string("Canvas/") + c.target : "none");
+        EXPECT_EQ(hit ? hit->object()->path() : "none",
+                  c.target ? std::string("Canvas/") + c.target : "none");
 
         // The same through the pointer: a tap fires that button only.
         t.pointer(c.at, true);
         t.pointer(c.at, false);
-        const std::string leaf = c.target ? std::string(c.target).substr(std::string(c.target).rfind('/') + 1) : "";
+        const std::string leaf =
+            c.target ? std::string(c.target).substr(std::string(c.target).rfind('/') + 1) : "";
         EXPECT_EQ(t.probe->calls, c.target ? Calls{"SetName " + leaf} : Calls{});
     }
 }
@@ -278,7 +289,8 @@ TEST_F(UiSystemTest, SliderFollowsTheDragAlongItsWidth) {
         float value;
     };
     // Down at a quarter, drag past both ends, let go at 80%, then the pointer moves on unheeded.
-    const Step steps[] = {{200, true, 2.5f}, {700, true, 10}, {-50, true, 0}, {420, false, 8}, {150, false, 8}};
+    const Step steps[] = {
+        {200, true, 2.5f}, {700, true, 10}, {-50, true, 0}, {420, false, 8}, {150, false, 8}};
     for (const Step& st : steps) {
         SCOPED_TRACE(st.x);
         pointer({st.x, 320}, st.down);
@@ -472,8 +484,17 @@ TEST_F(UiSystemTest, DrawsAPanelWithItsLabelAndButtonInOrder) {
     const Case cases[] = {
         {"normal", {1280, 720}, nullptr, blue, {1, 1, 1, 1}},
         {"twice the size", {2560, 1440}, nullptr, blue, {1, 1, 1, 1}},
-        {"pressed", {1280, 720}, [&] { pointer({350, 330}, true); }, {0.14f, 0.28f, 0.56f, 1}, {1, 1, 1, 1}},
-        {"not interactable", {1280, 720}, [&] { resume->setInteractable(false); }, {0.35f, 0.45f, 0.65f, 0.5f},
+        {"pressed",
+         {1280, 720},
+         [&] {
+             pointer({350, 330}, true);
+         },
+         {0.14f, 0.28f, 0.56f, 1},
+         {1, 1, 1, 1}},
+        {"not interactable",
+         {1280, 720},
+         [&] { resume->setInteractable(false); },
+         {0.35f, 0.45f, 0.65f, 0.5f},
          {1, 1, 1, 0.5f}},
     };
     for (const Case& c : cases) {
@@ -484,10 +505,13 @@ TEST_F(UiSystemTest, DrawsAPanelWithItsLabelAndButtonInOrder) {
         const float s = c.screen.x / 1280;
         ASSERT_EQ(d.calls.size(), 4u);
         const char* kinds[] = {"rect", "text", "rect", "text"};
-        const Rect2D rects[] = {{100, 100, 600, 400}, {100, 100, 600, 80}, {300, 300, 200, 80}, {300, 300, 200, 80}};
+        const Rect2D rects[] = {
+            {100, 100, 600, 400}, {100, 100, 600, 80}, {300, 300, 200, 80}, {300, 300, 200, 80}};
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(d.calls[i].kind, kinds[i]) << i;
-            EXPECT_EQ(d.calls[i].rect, (Rect2D{rects[i].x * s, rects[i].y * s, rects[i].w * s, rects[i].h * s})) << i;
+            EXPECT_EQ(d.calls[i].rect,
+                      (Rect2D{rects[i].x * s, rects[i].y * s, rects[i].w * s, rects[i].h * s}))
+                << i;
         }
         EXPECT_EQ(d.calls[1].text, "Paused");
         EXPECT_EQ(d.calls[3].text, "Resume");

@@ -41,7 +41,8 @@ struct Road {
         shell->setSize({2.5f, 2.8f, 12});
         shell->setCenter({0, 1.8f, 0});
         vc = w.addComponent<VehicleController>(bus);
-        vc->wheelPositions = {{-1.1f, 0.5f, 4.2f}, {1.1f, 0.5f, 4.2f}, {-1.1f, 0.5f, -4.2f}, {1.1f, 0.5f, -4.2f}};
+        vc->wheelPositions = {
+            {-1.1f, 0.5f, 4.2f}, {1.1f, 0.5f, 4.2f}, {-1.1f, 0.5f, -4.2f}, {1.1f, 0.5f, -4.2f}};
         vc->engineRunning = true;
 
         Object* ui = w.createObject("Controls");
@@ -165,7 +166,8 @@ TEST_P(BusAccelerates, ToNearItsTopSpeedAndNoFurther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BusAccelerates,
-                         ::testing::Values(AccelerateCase{"UpKey", false}, AccelerateCase{"PedalButton", true}),
+                         ::testing::Values(AccelerateCase{"UpKey", false},
+                                           AccelerateCase{"PedalButton", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // At a steady 20 km/h, a second with the steering held turns the bus by an angle that grows with the
@@ -337,7 +339,8 @@ TEST(ControlSchemes, EachShowsItsGroupAndTheChoiceIsKept) {
     for (const Case& c : cases) {
         ASSERT_TRUE(callOperation(*r.controls, "SetScheme", c.scheme));
         r.w.frame(0);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(groups[i]->activeSelf(), c.shown[i]) << c.scheme << " " << names[i];
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(groups[i]->activeSelf(), c.shown[i]) << c.scheme << " " << names[i];
     }
     EXPECT_EQ(VehicleInput::scheme(), ControlScheme::Joystick);
     VehicleInput::setScheme(0);
