@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "engine/core/field_json.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/platform/clock.hpp"
 #include "engine/platform/input.hpp"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/field_json.hpp"
+
 namespace kb {
 
 namespace {
@@ -28,7 +30,18 @@ bool nonNegativeNumber(const json& v, float& out, BindContext& ctx) {
 
 }  // namespace
 
-bool FieldTraits<AnimMotion, void>::fromJson(const json& j, AnimMotion& out, BindContext& ctx) {
+namespace {
+struct AnimMotionJson {
+    static bool fromJson(const json& j, AnimMotion& out, BindContext& ctx);
+    static json toJson(const AnimMotion& m);
+};
+}  // namespace
+
+const FieldCodec& FieldTraits<AnimMotion, void>::codec() {
+    return codecOf<AnimMotion, AnimMotionJson>();
+}
+
+bool AnimMotionJson::fromJson(const json& j, AnimMotion& out, BindContext& ctx) {
     if (!j.is_object()) {
         ctx.error(
             "expected a motion: {\"flag\", \"target\", \"position\", \"rotation\", \"seconds\", \"cycle\"}");
@@ -49,7 +62,7 @@ bool FieldTraits<AnimMotion, void>::fromJson(const json& j, AnimMotion& out, Bin
         } else if (key == "target") {
             // "." is the animator's own object, which is also what no target means.
             if (!(v.is_string() && v.get_ref<const std::string&>() == "."))
-                ok = FieldTraits<ObjectRef>::fromJson(v, out.target, ctx) && ok;
+                ok = ObjectRefJson::fromJson(v, out.target, ctx) && ok;
         } else if (key == "position") {
             out.hasPosition = vecFromJson(v, &out.position.x, 3, ctx);
             ok = out.hasPosition && ok;
@@ -74,9 +87,9 @@ bool FieldTraits<AnimMotion, void>::fromJson(const json& j, AnimMotion& out, Bin
     return ok;
 }
 
-json FieldTraits<AnimMotion, void>::toJson(const AnimMotion& m) {
+json AnimMotionJson::toJson(const AnimMotion& m) {
     json j = {{"flag", m.flag}, {"seconds", m.seconds}};
-    j["target"] = FieldTraits<ObjectRef>::toJson(m.target);
+    j["target"] = ObjectRefJson::toJson(m.target);
     if (m.hasPosition) j["position"] = vecToJson(&m.position.x, 3);
     if (m.hasRotation) j["rotation"] = vecToJson(&m.rotation.x, 3);
     if (m.cycle > 0) j["cycle"] = m.cycle;

@@ -40,13 +40,7 @@ struct AnimMotion {
 template <>
 struct FieldTraits<AnimMotion, void> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, AnimMotion& out, BindContext& ctx);
-    static json toJson(const AnimMotion& m);
-    static Target target(const AnimMotion& m, std::optional<std::size_t>) {
-        Target t;
-        t.plain = toJson(m);
-        return t;
-    }
+    static const FieldCodec& codec();
 };
 
 class AnimSystem;

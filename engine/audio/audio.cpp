@@ -6,6 +6,7 @@
 
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/synth.hpp"
+#include "engine/core/field_json.hpp"
 #include "engine/platform/log.hpp"
 
 namespace kb {

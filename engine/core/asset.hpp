@@ -1,6 +1,6 @@
 #pragma once
 // Assets (materials, textures, clips, meshes) are named and live for the whole run, across scene loads.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace kb {
@@ -12,7 +12,7 @@ public:
     const std::string& name() const { return name_; }
     virtual const char* kind() const = 0;
     // State shown by `print` in automation.
-    virtual nlohmann::json state() const { return {{"name", name_}, {"kind", kind()}}; }
+    virtual nlohmann::json state() const;
 
 private:
     std::string name_;

@@ -1,6 +1,6 @@
 #pragma once
 // Components live on objects. A behaviour is a component with an enabled flag and the game's hooks.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/core/handle.hpp"
@@ -30,7 +30,7 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // Engine state shown by `print` in automation (label text, slider value, ...); scripts show their fields.
-    virtual nlohmann::json state() const { return nlohmann::json::object(); }
+    virtual nlohmann::json state() const;
 
 private:
     friend class World;

@@ -39,14 +39,6 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
     return out;
 }
 
-bool callOperation(Component& c, const std::string& op, const json& arg) {
-    const TypeInfo* t = c.type();
-    const OperationInfo* o = t ? t->operation(op) : nullptr;
-    if (!o) return false;
-    o->call(c, arg);
-    return true;
-}
-
 std::string componentTypeName(const std::type_info& t) {
     if (const TypeInfo* info = TypeRegistry::get().find(std::type_index(t))) return info->name;
     int status = 0;
@@ -73,33 +65,6 @@ std::string jsonPointerToken(std::string_view key) {
             out += c;
     }
     return out;
-}
-
-json vecToJson(const float* v, int n) {
-    json a = json::array();
-    for (int i = 0; i < n; ++i) a.push_back(v[i]);
-    return a;
-}
-
-bool vecFromJson(const json& j, float* v, int n, BindContext& ctx) {
-    if (!j.is_array() || static_cast<int>(j.size()) != n) {
-        ctx.error("expected an array of " + std::to_string(n) + " numbers");
-        return false;
-    }
-    for (int i = 0; i < n; ++i) {
-        if (!j[i].is_number()) {
-            ctx.error("expected an array of " + std::to_string(n) + " numbers");
-            return false;
-        }
-        v[i] = j[i].get<float>();
-    }
-    return true;
-}
-
-json objectRefJson(Object* o, bool wasSet) {
-    if (o) return o->path();
-    if (wasSet) return json{{"destroyed", true}};
-    return nullptr;
 }
 
 }  // namespace kb

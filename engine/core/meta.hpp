@@ -1,12 +1,15 @@
 #pragma once
 // Describing script and component classes once, in code: fields and operations bound by name, so scene
-// files, buttons, delayed calls and automation reach them without knowing the class.
+// files, buttons, delayed calls and automation reach them without knowing the class. This header keeps
+// the JSON library out: a field is its address and a codec, and the codecs' JSON side lives in
+// engine/core/field_json.hpp, which only scene loading, automation and the codecs' own files include.
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -32,16 +35,13 @@ public:
 // A key as one step of a JSON pointer ("~" and "/" escaped), for error places.
 std::string jsonPointerToken(std::string_view key);
 
-// What a field names, for automation: an object, a component, an asset or a plain value.
-struct Target {
-    Object* object = nullptr;
-    Component* component = nullptr;
-    Asset* asset = nullptr;
-    std::optional<json> plain;
-    bool destroyed = false;
-    bool found() const { return object || component || asset || plain || destroyed; }
-};
+// How one kind of field value is read from scene data, shown and set by automation (field_json.hpp).
+class FieldCodec;
+// What a field names, for automation (field_json.hpp).
+struct Target;
 
+// FieldTraits<F>::codec() is the codec of a field of type F; `plain` says whether F is an int, number,
+// boolean or text (or a kind written as one), which operations can take as their argument.
 template <class F, class = void>
 struct FieldTraits;
 
@@ -49,18 +49,28 @@ struct FieldInfo {
     std::string name;
     bool isStatic = false;
     bool plain = false;  // int, float, bool or text: printable as state and settable by automation
-    std::function<bool(Component*, const json&, BindContext&)> set;
-    std::function<json(const Component*)> get;
-    std::function<Target(const Component*, std::optional<std::size_t>)> target;
+    const FieldCodec* codec = nullptr;
+    std::function<void*(const Component*)> address;  // where the value lives (the component may be null for
+                                                     // a class-wide field)
+    // The JSON side (field_json.cpp): set from scene data, read back, and what the value names.
+    bool set(Component* c, const json& j, BindContext& ctx) const;
+    json get(const Component* c) const;
+    Target target(const Component* c, std::optional<std::size_t> index) const;
 };
 
 struct OperationInfo {
     std::string name;
     int arity = 0;
-    // Converts a bound argument once, when the scene loads; false with a reason when it cannot.
-    std::function<bool(const json&, std::string&)> checkArg;
+    const FieldCodec* argument = nullptr;  // how the argument converts (arity 1)
+    // Calls the operation; an argument that does not convert becomes the type's default.
     std::function<void(Component&, const json&)> call;
+    // Converts a bound argument once, when the scene loads; false with a reason when it cannot.
+    bool checkArg(const json& j, std::string& why) const;
 };
+
+// Converts an operation's argument into *out (a value of the codec's type); leaves it when it does not
+// convert.
+void convertArgument(const FieldCodec& codec, const json& j, void* out);
 
 struct TypeInfo {
     std::string name;
@@ -93,47 +103,22 @@ public:
 
     template <class F>
     void field(const std::string& name, F T::*member) {
-        FieldInfo f;
-        f.name = name;
-        f.plain = FieldTraits<F>::plain;
-        f.set = [member](Component* c, const json& j, BindContext& ctx) {
-            return FieldTraits<F>::fromJson(j, static_cast<T*>(c)->*member, ctx);
-        };
-        f.get = [member](const Component* c) {
-            return FieldTraits<F>::toJson(static_cast<const T*>(c)->*member);
-        };
-        f.target = [member](const Component* c, std::optional<std::size_t> i) {
-            return FieldTraits<F>::target(static_cast<const T*>(c)->*member, i);
-        };
-        info_.fields.push_back(std::move(f));
+        add(name, false, FieldTraits<F>::plain, FieldTraits<F>::codec(),
+            [member](const Component* c) -> void* {
+                return const_cast<F*>(&(static_cast<const T*>(c)->*member));
+            });
     }
 
     // A class-wide field, shared by every instance and kept across scene loads.
     template <class F>
     void staticField(const std::string& name, F* ptr) {
-        FieldInfo f;
-        f.name = name;
-        f.isStatic = true;
-        f.plain = FieldTraits<F>::plain;
-        f.set = [ptr](Component*, const json& j, BindContext& ctx) {
-            return FieldTraits<F>::fromJson(j, *ptr, ctx);
-        };
-        f.get = [ptr](const Component*) { return FieldTraits<F>::toJson(*ptr); };
-        f.target = [ptr](const Component*, std::optional<std::size_t> i) {
-            return FieldTraits<F>::target(*ptr, i);
-        };
-        info_.fields.push_back(std::move(f));
+        add(name, true, FieldTraits<F>::plain, FieldTraits<F>::codec(),
+            [ptr](const Component*) -> void* { return ptr; });
     }
 
     void operation(const std::string& name, void (T::*fn)()) {
         OperationInfo op;
         op.name = name;
-        op.arity = 0;
-        op.checkArg = [](const json& j, std::string& why) {
-            if (j.is_null()) return true;
-            why = "takes no argument";
-            return false;
-        };
         op.call = [fn](Component& c, const json&) { (static_cast<T&>(c).*fn)(); };
         info_.operations.push_back(std::move(op));
     }
@@ -145,20 +130,26 @@ public:
         OperationInfo op;
         op.name = name;
         op.arity = 1;
-        op.checkArg = [](const json& j, std::string& why) {
-            if (FieldTraits<V>::accepts(j)) return true;
-            why = std::string("needs an argument of type ") + FieldTraits<V>::kind;
-            return false;
-        };
+        op.argument = &FieldTraits<V>::codec();
         op.call = [fn](Component& c, const json& j) {
             V v{};
-            if (FieldTraits<V>::accepts(j)) FieldTraits<V>::convert(j, v);
+            convertArgument(FieldTraits<V>::codec(), j, &v);
             (static_cast<T&>(c).*fn)(v);
         };
         info_.operations.push_back(std::move(op));
     }
 
 private:
+    void add(const std::string& name, bool isStatic, bool plain, const FieldCodec& codec,
+             std::function<void*(const Component*)> address) {
+        FieldInfo f;
+        f.name = name;
+        f.isStatic = isStatic;
+        f.plain = plain;
+        f.codec = &codec;
+        f.address = std::move(address);
+        info_.fields.push_back(std::move(f));
+    }
     TypeInfo& info_;
 };
 
@@ -182,224 +173,144 @@ TypeInfo& registerType(const std::string& name) {
 }
 
 // Calls a bound operation by name on a component; false when the type has no such operation.
-bool callOperation(Component& c, const std::string& op, const json& arg = nullptr);
+bool callOperation(Component& c, const std::string& op, const json& arg);
+bool callOperation(Component& c, const std::string& op);
 
-// ---- field traits ----------------------------------------------------------------------------------
+// ---- codecs of the engine's own field types ------------------------------------------------------
+// Each is made once and lives for the whole run; the templates below build theirs from a few plain
+// functions, so no JSON is needed to describe a class.
 
-template <class F>
-struct PlainTraits {
-    static constexpr bool plain = true;
-    static bool fromJson(const json& j, F& out, BindContext& ctx) {
-        if (!FieldTraits<F>::accepts(j)) {
-            ctx.error(std::string("expected ") + FieldTraits<F>::kind);
-            return false;
-        }
-        FieldTraits<F>::convert(j, out);
-        return true;
+std::string componentTypeName(const std::type_info& t);
+
+#define KB_PLAIN_FIELD(F)                   \
+    template <>                             \
+    struct FieldTraits<F> {                 \
+        static constexpr bool plain = true; \
+        static const FieldCodec& codec();   \
     }
-    static json toJson(const F& v) { return v; }
-    static Target target(const F& v, std::optional<std::size_t>) {
-        Target t;
-        t.plain = json(v);
-        return t;
-    }
-};
-
-template <>
-struct FieldTraits<int> : PlainTraits<int> {
-    static constexpr const char* kind = "integer";
-    static bool accepts(const json& j) {
-        if (!j.is_number()) return false;
-        double d = j.get<double>();
-        // Whole numbers inside the 32-bit range only: a cast from outside it is undefined.
-        return d >= -2147483648.0 && d <= 2147483647.0 && d == static_cast<double>(static_cast<long long>(d));
-    }
-    static void convert(const json& j, int& v) { v = static_cast<int>(j.get<double>()); }
-};
-template <>
-struct FieldTraits<float> : PlainTraits<float> {
-    static constexpr const char* kind = "number";
-    static bool accepts(const json& j) { return j.is_number(); }
-    static void convert(const json& j, float& v) { v = j.get<float>(); }
-};
-template <>
-struct FieldTraits<double> : PlainTraits<double> {
-    static constexpr const char* kind = "number";
-    static bool accepts(const json& j) { return j.is_number(); }
-    static void convert(const json& j, double& v) { v = j.get<double>(); }
-};
-template <>
-struct FieldTraits<bool> : PlainTraits<bool> {
-    static constexpr const char* kind = "boolean";
-    static bool accepts(const json& j) { return j.is_boolean(); }
-    static void convert(const json& j, bool& v) { v = j.get<bool>(); }
-};
-template <>
-struct FieldTraits<std::string> : PlainTraits<std::string> {
-    static constexpr const char* kind = "text";
-    static bool accepts(const json& j) { return j.is_string(); }
-    static void convert(const json& j, std::string& v) { v = j.get<std::string>(); }
-};
-
-json vecToJson(const float* v, int n);
-bool vecFromJson(const json& j, float* v, int n, BindContext& ctx);
+KB_PLAIN_FIELD(int);
+KB_PLAIN_FIELD(float);
+KB_PLAIN_FIELD(double);
+KB_PLAIN_FIELD(bool);
+KB_PLAIN_FIELD(std::string);
+#undef KB_PLAIN_FIELD
 
 template <>
 struct FieldTraits<glm::vec3> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, glm::vec3& v, BindContext& ctx) {
-        return vecFromJson(j, &v.x, 3, ctx);
-    }
-    static json toJson(const glm::vec3& v) { return vecToJson(&v.x, 3); }
-    static Target target(const glm::vec3& v, std::optional<std::size_t>) {
-        Target t;
-        t.plain = toJson(v);
-        return t;
-    }
+    static const FieldCodec& codec();
 };
 template <>
 struct FieldTraits<glm::vec4> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, glm::vec4& v, BindContext& ctx) {
-        return vecFromJson(j, &v.x, 4, ctx);
-    }
-    static json toJson(const glm::vec4& v) { return vecToJson(&v.x, 4); }
-    static Target target(const glm::vec4& v, std::optional<std::size_t>) {
-        Target t;
-        t.plain = toJson(v);
-        return t;
-    }
+    static const FieldCodec& codec();
 };
-
-json objectRefJson(Object* o, bool wasSet);
-
 template <>
 struct FieldTraits<ObjectRef> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, ObjectRef& out, BindContext& ctx) {
-        if (j.is_null()) {
-            out = nullptr;
-            return true;
-        }
-        if (!j.is_string()) {
-            ctx.error("expected an object path");
-            return false;
-        }
-        Object* o = ctx.resolveObject(j.get<std::string>());
-        if (!o) {
-            ctx.error("no object \"" + j.get<std::string>() + "\"");
-            return false;
-        }
-        out = ObjectRef(o);
-        return true;
-    }
-    static json toJson(const ObjectRef& r) { return objectRefJson(r.get(), r.wasSet()); }
-    static Target target(const ObjectRef& r, std::optional<std::size_t>) {
-        Target t;
-        t.object = r.get();
-        t.destroyed = !t.object && r.wasSet();
-        if (!r.wasSet()) t.plain = json(nullptr);
-        return t;
-    }
+    static const FieldCodec& codec();
 };
 
-std::string componentTypeName(const std::type_info& t);
+// A reference to a component of one type: set from an object path whose object has one.
+struct ComponentRefAccess {
+    const std::type_info* type;
+    Component* (*find)(Object*);     // the object's component of this type, or null
+    Component* (*get)(const void*);  // what the field holds now
+    bool (*wasSet)(const void*);     // whether it was ever set (a destroyed target still was)
+    void (*set)(void*, Component*);
+};
+const FieldCodec& componentRefCodec(const ComponentRefAccess& access);
 
 template <class C>
 struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, Ref<C>& out, BindContext& ctx) {
-        if (j.is_null()) {
-            out = nullptr;
-            return true;
-        }
-        if (!j.is_string()) {
-            ctx.error("expected an object path");
-            return false;
-        }
-        Object* o = ctx.resolveObject(j.get<std::string>());
-        if (!o) {
-            ctx.error("no object \"" + j.get<std::string>() + "\"");
-            return false;
-        }
-        C* c = o->getComponent<C>();
-        if (!c) {
-            ctx.error("object \"" + j.get<std::string>() + "\" has no " + componentTypeName(typeid(C)));
-            return false;
-        }
-        out = Ref<C>(c);
-        return true;
-    }
-    static json toJson(const Ref<C>& r) { return objectRefJson(r ? r.get()->object() : nullptr, r.wasSet()); }
-    static Target target(const Ref<C>& r, std::optional<std::size_t>) {
-        Target t;
-        t.component = r.get();
-        t.destroyed = !t.component && r.wasSet();
-        if (!r.wasSet()) t.plain = json(nullptr);
-        return t;
+    static const FieldCodec& codec() {
+        static const FieldCodec& c = componentRefCodec(ComponentRefAccess{
+            &typeid(C),
+            [](Object* o) -> Component* { return o->getComponent<C>(); },
+            [](const void* v) -> Component* { return static_cast<const Ref<C>*>(v)->get(); },
+            [](const void* v) { return static_cast<const Ref<C>*>(v)->wasSet(); },
+            [](void* v, Component* p) { *static_cast<Ref<C>*>(v) = Ref<C>(static_cast<C*>(p)); },
+        });
+        return c;
     }
 };
+
+// An asset of one kind, named in scene data.
+struct AssetAccess {
+    const char* kind;
+    Asset* (*get)(const void*);
+    bool (*set)(void*, Asset*);  // false when the asset is of another class
+};
+const FieldCodec& assetCodec(const AssetAccess& access);
 
 template <class A>
 struct FieldTraits<A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, A*& out, BindContext& ctx) {
-        if (j.is_null()) {
-            out = nullptr;
-            return true;
-        }
-        if (!j.is_string()) {
-            ctx.error(std::string("expected the name of a ") + A::kKind);
-            return false;
-        }
-        out = dynamic_cast<A*>(ctx.resolveAsset(A::kKind, j.get<std::string>()));
-        if (!out) {
-            ctx.error(std::string("no ") + A::kKind + " \"" + j.get<std::string>() + "\"");
-            return false;
-        }
-        return true;
-    }
-    static json toJson(A* a) { return a ? json(a->name()) : json(nullptr); }
-    static Target target(A* a, std::optional<std::size_t>) {
-        Target t;
-        t.asset = a;
-        if (!a) t.plain = json(nullptr);
-        return t;
+    static const FieldCodec& codec() {
+        static const FieldCodec& c = assetCodec(AssetAccess{
+            A::kKind,
+            [](const void* v) -> Asset* { return *static_cast<A* const*>(v); },
+            [](void* v, Asset* a) {
+                A* p = dynamic_cast<A*>(a);
+                *static_cast<A**>(v) = p;
+                return p != nullptr;
+            },
+        });
+        return c;
     }
 };
+
+// A list of values of one field type.
+struct ListAccess {
+    const FieldCodec* element;
+    std::size_t (*size)(const void*);
+    void (*reset)(void*, std::size_t);  // clears the list to n default elements
+    void* (*at)(const void*, std::size_t);
+};
+const FieldCodec& listCodec(const ListAccess& access);
 
 template <class E>
 struct FieldTraits<std::vector<E>> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, std::vector<E>& out, BindContext& ctx) {
-        if (!j.is_array()) {
-            ctx.error("expected an array");
-            return false;
-        }
-        out.clear();
-        out.resize(j.size());
-        bool ok = true;
-        std::string base = ctx.pointer;
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            ctx.pointer = base + "/" + std::to_string(i);
-            ok = FieldTraits<E>::fromJson(j[i], out[i], ctx) && ok;
-        }
-        ctx.pointer = base;
-        return ok;
+    static const FieldCodec& codec() {
+        static const FieldCodec& c = listCodec(ListAccess{
+            &FieldTraits<E>::codec(),
+            [](const void* v) { return static_cast<const std::vector<E>*>(v)->size(); },
+            [](void* v, std::size_t n) {
+                auto& list = *static_cast<std::vector<E>*>(v);
+                list.clear();
+                list.resize(n);
+            },
+            [](const void* v, std::size_t i) -> void* {
+                return const_cast<E*>(&(*static_cast<const std::vector<E>*>(v))[i]);
+            },
+        });
+        return c;
     }
-    static json toJson(const std::vector<E>& v) {
-        json a = json::array();
-        for (const auto& e : v) a.push_back(FieldTraits<E>::toJson(e));
-        return a;
-    }
-    static Target target(const std::vector<E>& v, std::optional<std::size_t> i) {
-        if (!i) {
-            Target t;
-            t.plain = toJson(v);
-            return t;
-        }
-        if (*i >= v.size()) return Target{};
-        return FieldTraits<E>::target(v[*i], std::nullopt);
+};
+
+// A field holding one of a few names, written as text in scene data; an enum lists its names, in the
+// order of its values, in enumNames().
+struct EnumAccess {
+    const char* const* names;
+    std::size_t count;
+    int (*get)(const void*);
+    void (*set)(void*, int);
+};
+const FieldCodec& enumCodec(const EnumAccess& access);
+
+template <class E>
+struct EnumFieldTraits {
+    static constexpr bool plain = false;
+    static const FieldCodec& codec() {
+        static const FieldCodec& c = enumCodec(EnumAccess{
+            enumNames(E{}).data(),
+            enumNames(E{}).size(),
+            [](const void* v) { return static_cast<int>(*static_cast<const E*>(v)); },
+            [](void* v, int i) { *static_cast<E*>(v) = static_cast<E>(i); },
+        });
+        return c;
     }
 };
 

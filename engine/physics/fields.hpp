@@ -14,30 +14,13 @@ struct BoundedFloat {
 using PositiveFloat = BoundedFloat<Bound::Positive>;
 using NonNegativeFloat = BoundedFloat<Bound::NonNegative>;
 
+// The codec of a number field that must be above 0 (positive) or not below 0.
+const FieldCodec& boundedFloatCodec(bool positive);
+
 template <Bound B>
 struct FieldTraits<BoundedFloat<B>, void> {
     static constexpr bool plain = true;
-    static constexpr const char* kind = B == Bound::Positive ? "number above 0" : "number not below 0";
-    static bool accepts(const json& j) {
-        if (!j.is_number()) return false;
-        double v = j.get<double>();
-        return B == Bound::Positive ? v > 0 : v >= 0;
-    }
-    static void convert(const json& j, BoundedFloat<B>& v) { v.value = j.get<float>(); }
-    static bool fromJson(const json& j, BoundedFloat<B>& out, BindContext& ctx) {
-        if (!accepts(j)) {
-            ctx.error(std::string("expected a ") + kind);
-            return false;
-        }
-        convert(j, out);
-        return true;
-    }
-    static json toJson(const BoundedFloat<B>& v) { return v.value; }
-    static Target target(const BoundedFloat<B>& v, std::optional<std::size_t>) {
-        Target t;
-        t.plain = json(v.value);
-        return t;
-    }
+    static const FieldCodec& codec() { return boundedFloatCodec(B == Bound::Positive); }
 };
 
 }  // namespace kb

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
 
@@ -19,24 +20,29 @@ const char* toString(BodyKind k) {
     return "dynamic";
 }
 
-bool FieldTraits<BodyKind, void>::accepts(const json& j) {
-    if (!j.is_string()) return false;
-    const auto& s = j.get_ref<const std::string&>();
-    return s == "static" || s == "kinematic" || s == "dynamic";
-}
-
-void FieldTraits<BodyKind, void>::convert(const json& j, BodyKind& v) {
-    const auto& s = j.get_ref<const std::string&>();
-    v = s == "static" ? BodyKind::Static : (s == "kinematic" ? BodyKind::Kinematic : BodyKind::Dynamic);
-}
-
-bool FieldTraits<BodyKind, void>::fromJson(const json& j, BodyKind& out, BindContext& ctx) {
-    if (!accepts(j)) {
-        ctx.error(std::string("expected a ") + kind + ", got " + j.dump());
-        return false;
+namespace {
+struct BodyKindJson {
+    static constexpr const char* kind = "body kind (\"static\", \"kinematic\" or \"dynamic\")";
+    static bool accepts(const json& j) {
+        if (!j.is_string()) return false;
+        const auto& s = j.get_ref<const std::string&>();
+        return s == "static" || s == "kinematic" || s == "dynamic";
     }
-    convert(j, out);
-    return true;
+    static bool fromJson(const json& j, BodyKind& out, BindContext& ctx) {
+        if (!accepts(j)) {
+            ctx.error(std::string("expected a ") + kind + ", got " + j.dump());
+            return false;
+        }
+        const auto& s = j.get_ref<const std::string&>();
+        out = s == "static" ? BodyKind::Static : (s == "kinematic" ? BodyKind::Kinematic : BodyKind::Dynamic);
+        return true;
+    }
+    static json toJson(const BodyKind& v) { return toString(v); }
+};
+}  // namespace
+
+const FieldCodec& FieldTraits<BodyKind, void>::codec() {
+    return codecOf<BodyKind, BodyKindJson>();
 }
 
 namespace {

@@ -22,16 +22,7 @@ const char* toString(BodyKind k);
 template <>
 struct FieldTraits<BodyKind, void> {
     static constexpr bool plain = true;
-    static constexpr const char* kind = "body kind (\"static\", \"kinematic\" or \"dynamic\")";
-    static bool accepts(const json& j);
-    static void convert(const json& j, BodyKind& v);
-    static bool fromJson(const json& j, BodyKind& out, BindContext& ctx);
-    static json toJson(const BodyKind& v) { return toString(v); }
-    static Target target(const BodyKind& v, std::optional<std::size_t>) {
-        Target t;
-        t.plain = json(toString(v));
-        return t;
-    }
+    static const FieldCodec& codec();
 };
 
 class RigidBody : public Component {

@@ -1,5 +1,6 @@
 #include "engine/render/components.hpp"
 
+#include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
 
 namespace kb {
@@ -24,7 +25,18 @@ bool MeshSource::isPrimitive() const {
     return false;
 }
 
-bool FieldTraits<MeshSource>::fromJson(const json& j, MeshSource& out, BindContext& ctx) {
+namespace {
+struct MeshSourceJson {
+    static bool fromJson(const json& j, MeshSource& out, BindContext& ctx);
+    static json toJson(const MeshSource& m) { return m.name; }
+};
+}  // namespace
+
+const FieldCodec& FieldTraits<MeshSource>::codec() {
+    return codecOf<MeshSource, MeshSourceJson>();
+}
+
+bool MeshSourceJson::fromJson(const json& j, MeshSource& out, BindContext& ctx) {
     std::string list;
     for (const char* p : kPrimitiveMeshes) list += std::string(list.empty() ? "" : ", ") + p;
     if (!j.is_string()) {
@@ -99,7 +111,7 @@ void Light::describe(Describer<Light>& d) {
 }
 
 nlohmann::json Light::state() const {
-    return {{"kind", FieldTraits<LightKind>::toJson(kind_)}, {"intensity", intensity_}};
+    return {{"kind", toJson(kind_)}, {"intensity", intensity_}};
 }
 
 void ParticleEmitter::describe(Describer<ParticleEmitter>& d) {
@@ -108,7 +120,7 @@ void ParticleEmitter::describe(Describer<ParticleEmitter>& d) {
 }
 
 nlohmann::json ParticleEmitter::state() const {
-    return {{"kind", FieldTraits<WeatherKind>::toJson(kind_)}, {"rate", rate_}};
+    return {{"kind", toJson(kind_)}, {"rate", rate_}};
 }
 
 void registerRenderTypes() {

@@ -27,40 +27,7 @@ struct MeshSource {
 template <>
 struct FieldTraits<MeshSource> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, MeshSource& out, BindContext& ctx);
-    static json toJson(const MeshSource& m) { return m.name; }
-    static Target target(const MeshSource& m, std::optional<std::size_t>) {
-        Target t;
-        t.plain = json(m.name);
-        return t;
-    }
-};
-
-// A field holding one of a few names; each enum lists its names in enumNames().
-template <class E>
-struct EnumFieldTraits {
-    static constexpr bool plain = false;
-    static bool fromJson(const json& j, E& out, BindContext& ctx) {
-        const auto& names = enumNames(E{});
-        if (j.is_string()) {
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                if (j.get_ref<const std::string&>() == names[i]) {
-                    out = static_cast<E>(i);
-                    return true;
-                }
-            }
-        }
-        std::string list;
-        for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + "\"" + n + "\"";
-        ctx.error("expected one of " + list);
-        return false;
-    }
-    static json toJson(E e) { return enumNames(E{})[static_cast<std::size_t>(e)]; }
-    static Target target(E e, std::optional<std::size_t>) {
-        Target t;
-        t.plain = toJson(e);
-        return t;
-    }
+    static const FieldCodec& codec();
 };
 
 enum class LightKind { Directional, Ambient };

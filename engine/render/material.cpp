@@ -1,5 +1,6 @@
 #include "engine/render/material.hpp"
 
+#include "engine/core/field_json.hpp"
 #include "engine/core/meta.hpp"
 
 namespace kb {

@@ -1,5 +1,7 @@
 #include "engine/scene/scene_build.hpp"
 
+#include "engine/core/field_json.hpp"
+
 #include <algorithm>
 #include <exception>
 #include <glm/gtc/quaternion.hpp>
@@ -452,7 +454,7 @@ void SceneBuild::bindStatics() {
     for (const PendingField& p : statics_) {
         bool saved = std::any_of(savedStatics_.begin(), savedStatics_.end(),
                                  [&](const auto& s) { return s.first == p.field; });
-        if (!saved && p.field->get) savedStatics_.emplace_back(p.field, p.field->get(p.component));
+        if (!saved) savedStatics_.emplace_back(p.field, p.field->get(p.component));
         b.carrier = p.carrier;
         b.tilde = p.tilde;
         b.origin = p.origin;

@@ -1,5 +1,6 @@
 #include "engine/ui/binding.hpp"
 
+#include "engine/core/field_json.hpp"
 #include "engine/platform/log.hpp"
 
 namespace kb {
@@ -69,9 +70,22 @@ bool OperationBinding::bind(Object* target, const std::string& type, const std::
     targetPath_ = target->path();
     type_ = found->type()->name;
     operation_ = operation;
-    arg_ = arg;
+    arg_ = arg.is_null() ? nullptr : std::make_shared<const nlohmann::json>(arg);
     arity_ = op->arity;
     return true;
+}
+
+bool OperationBinding::bind(Object* target, const std::string& type, const std::string& operation) {
+    return bind(target, type, operation, nlohmann::json(nullptr));
+}
+
+const nlohmann::json& OperationBinding::arg() const {
+    static const nlohmann::json kNone;
+    return arg_ ? *arg_ : kNone;
+}
+
+void OperationBinding::invoke() const {
+    invoke(nlohmann::json(nullptr));
 }
 
 void OperationBinding::invoke(const nlohmann::json& overrideArg) const {
@@ -86,7 +100,7 @@ void OperationBinding::invoke(const nlohmann::json& overrideArg) const {
     }
     // An input field calls operations that take nothing the same way as those that take its text.
     static const nlohmann::json kNone;
-    const nlohmann::json& a = arity_ == 0 ? kNone : (overrideArg.is_null() ? arg_ : overrideArg);
+    const nlohmann::json& a = arity_ == 0 ? kNone : (overrideArg.is_null() ? arg() : overrideArg);
     callOperation(*c, operation_, a);
 }
 
@@ -96,7 +110,7 @@ nlohmann::json OperationBinding::toJson() const {
     nlohmann::json j = {{"target", objectRefJson(c ? c->object() : nullptr, true)},
                         {"type", type_},
                         {"operation", operation_}};
-    if (!arg_.is_null()) j["arg"] = arg_;
+    if (arg_) j["arg"] = *arg_;
     return j;
 }
 
@@ -156,6 +170,31 @@ bool bindFromJson(const nlohmann::json& j, OperationBinding& out, BindContext& c
         return false;
     }
     return keysOk;
+}
+
+namespace {
+template <class B>
+struct BindingJson {
+    static bool fromJson(const json& j, B& out, BindContext& ctx) { return bindFromJson(j, out, ctx); }
+    static json toJson(const B& b) { return b.toJson(); }
+    static Target target(const B& b, std::optional<std::size_t>) {
+        Target t;
+        t.component = b.component();
+        t.destroyed = !t.component && b.bound();
+        if (!b.bound()) t.plain = json(nullptr);
+        return t;
+    }
+};
+}  // namespace
+
+const FieldCodec& FieldTraits<OperationBinding>::codec() {
+    return codecOf<OperationBinding, BindingJson<OperationBinding>>();
+}
+const FieldCodec& FieldTraits<ValueBinding>::codec() {
+    return codecOf<ValueBinding, BindingJson<ValueBinding>>();
+}
+const FieldCodec& FieldTraits<TextBinding>::codec() {
+    return codecOf<TextBinding, BindingJson<TextBinding>>();
 }
 
 }  // namespace kb

@@ -3,7 +3,8 @@
 // most one argument. Scene files write it as
 //   {"target": "Canvas/Controller", "type": "Gameplay003", "operation": "Pause", "arg": 3}
 // and it is checked once, when the scene binds, so a typo fails the load instead of a tap.
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/core/meta.hpp"
@@ -30,11 +31,13 @@ public:
     // Points the binding at `operation` of the first component on `target` of registered type `type`
     // (any type when empty) that has it, and checks the argument. False, with the problem, when it cannot.
     bool bind(Object* target, const std::string& type, const std::string& operation,
-              const nlohmann::json& arg = nullptr, BindProblem* problem = nullptr);
+              const nlohmann::json& arg, BindProblem* problem = nullptr);
+    bool bind(Object* target, const std::string& type, const std::string& operation);  // with no argument
 
     // Calls the operation with `overrideArg`, or the bound argument when that is null. A destroyed
     // target makes this a no-op that logs one warning.
-    void invoke(const nlohmann::json& overrideArg = nullptr) const;
+    void invoke(const nlohmann::json& overrideArg) const;
+    void invoke() const;
 
     Passes passes() const { return passes_; }
     bool bound() const { return component_.wasSet(); }
@@ -42,7 +45,7 @@ public:
     const std::string& targetPath() const { return targetPath_; }
     const std::string& type() const { return type_; }
     const std::string& operation() const { return operation_; }
-    const nlohmann::json& arg() const { return arg_; }
+    const nlohmann::json& arg() const;  // null when none was bound
     nlohmann::json toJson() const;
 
 protected:
@@ -54,7 +57,7 @@ private:
     std::string targetPath_;  // kept for the warning once the target is gone
     std::string type_;        // the resolved type, even when the scene left it out
     std::string operation_;
-    nlohmann::json arg_;
+    std::shared_ptr<const nlohmann::json> arg_;  // null when none was bound
     int arity_ = 0;
 };
 
@@ -73,25 +76,20 @@ public:
 // Reads a scene's binding object into `out`; reports every problem through ctx at the key it is about.
 bool bindFromJson(const nlohmann::json& j, OperationBinding& out, BindContext& ctx);
 
-template <class B>
-struct BindingFieldTraits {
+template <>
+struct FieldTraits<OperationBinding> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, B& out, BindContext& ctx) { return bindFromJson(j, out, ctx); }
-    static json toJson(const B& b) { return b.toJson(); }
-    static Target target(const B& b, std::optional<std::size_t>) {
-        Target t;
-        t.component = b.component();
-        t.destroyed = !t.component && b.bound();
-        if (!b.bound()) t.plain = json(nullptr);
-        return t;
-    }
+    static const FieldCodec& codec();
 };
-
 template <>
-struct FieldTraits<OperationBinding> : BindingFieldTraits<OperationBinding> {};
+struct FieldTraits<ValueBinding> {
+    static constexpr bool plain = false;
+    static const FieldCodec& codec();
+};
 template <>
-struct FieldTraits<ValueBinding> : BindingFieldTraits<ValueBinding> {};
-template <>
-struct FieldTraits<TextBinding> : BindingFieldTraits<TextBinding> {};
+struct FieldTraits<TextBinding> {
+    static constexpr bool plain = false;
+    static const FieldCodec& codec();
+};
 
 }  // namespace kb

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/ui_system.hpp"
 
@@ -30,7 +31,18 @@ const char* const kAlignNames[] = {"left", "center", "right"};
 
 }  // namespace
 
-bool FieldTraits<TextAlign>::fromJson(const json& j, TextAlign& out, BindContext& ctx) {
+namespace {
+struct TextAlignJson {
+    static bool fromJson(const json& j, TextAlign& out, BindContext& ctx);
+    static json toJson(TextAlign a) { return kAlignNames[static_cast<int>(a)]; }
+};
+}  // namespace
+
+const FieldCodec& FieldTraits<TextAlign>::codec() {
+    return codecOf<TextAlign, TextAlignJson>();
+}
+
+bool TextAlignJson::fromJson(const json& j, TextAlign& out, BindContext& ctx) {
     if (j.is_string()) {
         for (int i = 0; i < 3; ++i) {
             if (j.get_ref<const std::string&>() == kAlignNames[i]) {
@@ -41,10 +53,6 @@ bool FieldTraits<TextAlign>::fromJson(const json& j, TextAlign& out, BindContext
     }
     ctx.error("expected one of \"left\", \"center\", \"right\"");
     return false;
-}
-
-json FieldTraits<TextAlign>::toJson(TextAlign a) {
-    return kAlignNames[static_cast<int>(a)];
 }
 
 // ---- joining the UI ---------------------------------------------------------------------------------

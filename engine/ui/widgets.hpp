@@ -16,13 +16,7 @@ namespace kb {
 template <>
 struct FieldTraits<TextAlign> {
     static constexpr bool plain = false;
-    static bool fromJson(const json& j, TextAlign& out, BindContext& ctx);
-    static json toJson(TextAlign a);
-    static Target target(TextAlign a, std::optional<std::size_t>) {
-        Target t;
-        t.plain = toJson(a);
-        return t;
-    }
+    static const FieldCodec& codec();
 };
 
 // The canvas every UI rectangle is laid out on, scaled to the screen by the backend.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/log.hpp"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
 
 namespace kb {

@@ -1,4 +1,5 @@
 #include "engine/audio/audio.hpp"
+#include "engine/core/field_json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Plain field values from scene files and scripts: what each field type accepts.
 #include "engine/core/meta.hpp"
+#include "engine/core/field_json.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ TEST(FieldTraits, IntegersMustBeWholeAndFitIn32Bits) {
         {"2.5", false},        {"\"3\"", false},      {"true", false}, {"null", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FieldTraits<int>::accepts(json::parse(c.json)), c.accepted) << c.json;
+        EXPECT_EQ(FieldTraits<int>::codec().accepts(json::parse(c.json)), c.accepted) << c.json;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_json.hpp"
 #include "tests/engine/physics/fixture.hpp"
 
 namespace kb::test {

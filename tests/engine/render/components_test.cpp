@@ -1,4 +1,5 @@
 #include "engine/render/components.hpp"
+#include "engine/core/field_json.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "engine/ui/widgets.hpp"
+#include "engine/core/field_json.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

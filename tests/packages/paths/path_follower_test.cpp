@@ -1,5 +1,6 @@
 // The path follower: walks its points at its speed in scaled time, faces its way and stops at the end.
 #include "packages/paths/path_follower.hpp"
+#include "engine/core/field_json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/platform/input.hpp"
