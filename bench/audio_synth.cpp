@@ -3,32 +3,44 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/audio/mixer.hpp"
-#include "engine/audio/synth.hpp"
+#include "engine/audio/named_sounds.hpp"
+#include "game/state/sounds.hpp"
 
 namespace {
 
+// The game's sounds, registered before the benchmarks below are (they are counted at static
+// initialisation).
+const std::vector<std::string>& gameSounds() {
+    static const std::vector<std::string> names = [] {
+        kb::game::registerGameSounds();
+        return kb::synthNames();
+    }();
+    return names;
+}
+
 void BM_SynthesizeAll(benchmark::State& state) {
     for (auto _ : state)
-        for (const std::string& name : kb::synthNames()) benchmark::DoNotOptimize(kb::synthesize(name));
+        for (const std::string& name : gameSounds()) benchmark::DoNotOptimize(kb::synthesize(name));
 }
 BENCHMARK(BM_SynthesizeAll)->Unit(benchmark::kMillisecond);
 
 // What the game does at start: every sound on its own thread.
 void BM_SynthesizeAllSideBySide(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(kb::synthesizeMany(kb::synthNames()));
+    for (auto _ : state) benchmark::DoNotOptimize(kb::synthesizeMany(gameSounds()));
 }
 BENCHMARK(BM_SynthesizeAllSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Synthesize(benchmark::State& state) {
-    const std::string& name = kb::synthNames()[static_cast<std::size_t>(state.range(0))];
+    const std::string& name = gameSounds()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(name);
     for (auto _ : state) benchmark::DoNotOptimize(kb::synthesize(name));
 }
 BENCHMARK(BM_Synthesize)
-    ->DenseRange(0, static_cast<int>(kb::synthNames().size()) - 1)
+    ->DenseRange(0, static_cast<int>(gameSounds().size()) - 1)
     ->Unit(benchmark::kMillisecond);
 
 void BM_MixBuffer(benchmark::State& state) {
+    gameSounds();
     kb::Mixer mixer(kb::kSampleRate, 2);
     std::vector<kb::Mixer::Voice> voices;
     const char* names[] = {"tune0", "engine", "rain", "door", "thunder", "tune3", "click", "tune5"};

@@ -265,8 +265,8 @@ def assets():
     }
     for name, c in colours.items():
         materials[name] = {"mainTexture": "White", "color": [*c, 1]}
-    # Every sound is synthesised by the engine at start; a clip without "duration" lasts as long as
-    # its sound. Tune<i> is the menu music of livery i.
+    # Every sound is one of the game's own (game/state/sounds.cpp), made at start; a clip without
+    # "duration" lasts as long as its sound. Tune<i> is the menu music of livery i.
     clips = {
         "MenuMusic": {"synth": "tune0"},
         "CityMusic": {"synth": "tune3"},

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/mixer.hpp"
-#include "engine/audio/synth.hpp"
+#include "engine/audio/named_sounds.hpp"
 #include "engine/core/field_json.hpp"
 #include "engine/platform/log.hpp"
 

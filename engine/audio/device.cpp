@@ -4,7 +4,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/audio/mixer.hpp"
-#include "engine/audio/synth.hpp"
+#include "engine/audio/named_sounds.hpp"
 #include "engine/platform/log.hpp"
 
 namespace kb {

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "engine/audio/audio.hpp"
-#include "engine/audio/synth.hpp"
+#include "engine/audio/named_sounds.hpp"
 #include "engine/render/material.hpp"
 #include "engine/scene/scene_loader.hpp"
 

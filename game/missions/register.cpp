@@ -6,6 +6,7 @@
 #include "game/missions/player003.hpp"
 #include "game/missions/rotate.hpp"
 #include "game/state/register.hpp"
+#include "game/state/sounds.hpp"
 #include "packages/paths/path_follower.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -16,6 +17,7 @@ void registerGameTypes() {
     registerVehicleTypes();
     registerStateTypes();
     registerAdsTypes();
+    registerGameSounds();
     registerOnce<Gameplay003>("Gameplay003");
     registerOnce<Rotate>("Rotate");
     registerOnce<Player003>("Player003");

@@ -4,7 +4,8 @@
 namespace kb::game {
 
 // Registers the game's state, ads and mission scripts and the packages' components under their scene
-// names (the menus register their own, above this layer). Safe to call more than once.
+// names (the menus register their own, above this layer), and the game's sounds under the names its
+// clips give. Safe to call more than once.
 void registerGameTypes();
 
 }  // namespace kb::game

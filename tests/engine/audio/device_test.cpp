@@ -3,7 +3,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/audio/mixer.hpp"
-#include "engine/audio/synth.hpp"
+#include "engine/audio/named_sounds.hpp"
 #include "engine/platform/log.hpp"
 
 namespace kb {
@@ -23,6 +23,18 @@ private:
     bool had_ = false;
 };
 
+// A named sound of the tests' own, a quiet hum that loops.
+const char* testHum() {
+    registerSynth("device-test-hum", 0.5, [](std::uint32_t) {
+        Pcm p;
+        p.samples.resize(kSampleRate / 2);
+        for (std::size_t i = 0; i < p.samples.size(); ++i)
+            p.samples[i] = 0.1f * static_cast<float>(i % 441) / 441;
+        return p;
+    });
+    return "device-test-hum";
+}
+
 std::vector<LogLine> errorsSince(std::size_t cursor) {
     std::vector<LogLine> out;
     for (LogLine& l : Log::takeSince(cursor))
@@ -36,8 +48,8 @@ TEST(AudioDevice, WithoutADeviceTheGameGoesOnSilentAfterOneError) {
     World w;
     w.clock().setFixedFrameStep(1.0 / 60);
     AudioClip& door = w.addAsset<AudioClip>("door");
-    door.setSynth("door");
-    door.setDuration(synthSeconds("door"));
+    door.setSynth(testHum());
+    door.setDuration(0.5);
     auto* source = w.addComponent<AudioSource>(w.createObject("Bus"));
     source->setClip(&door);
     AudioSystem& audio = w.system<AudioSystem>();
@@ -60,7 +72,7 @@ TEST(AudioDevice, PlaysThroughTheDeviceWhileTheGameRunsAndCloses) {
     World w;
     w.clock().setFixedFrameStep(1.0 / 60);
     AudioClip& hum = w.addAsset<AudioClip>("hum");
-    hum.setSynth("engine");
+    hum.setSynth(testHum());
     AudioSystem& audio = w.system<AudioSystem>();
 
     DriverEnv env("dummy");  // SDL's silent driver: a real device thread that reads the mixer

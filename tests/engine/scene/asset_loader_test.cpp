@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.hpp"
-#include "engine/audio/synth.hpp"
+#include "engine/audio/named_sounds.hpp"
 #include "engine/render/material.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "tests/engine/scene/scene_files.hpp"
@@ -48,11 +48,25 @@ std::string wavFile(int rate, int frames) {
     return out;
 }
 
+// Two named sounds of the tests' own: a clip may name either.
+void registerTestSounds() {
+    auto silence = [](double seconds) {
+        return [seconds](std::uint32_t) {
+            Pcm p;
+            p.samples.assign(static_cast<std::size_t>(seconds * kSampleRate), 0);
+            return p;
+        };
+    };
+    registerSynth("chime", 0.5, silence(0.5));
+    registerSynth("drone", 2.0, silence(2.0));
+}
+
 class AssetLoaderTest : public SceneFiles {
 protected:
     void SetUp() override {
         SceneFiles::SetUp();
         if (!TypeRegistry::get().find("TestSkin")) registerType<Skin>("TestSkin");
+        registerTestSounds();
         write("textures/bus0.png", "png");
         write("sounds/door.wav", wavFile(kSampleRate, 4410));
         write("sounds/broken.wav", "not a wav");
@@ -64,8 +78,8 @@ const char* kAssets = R"({
     "materials": {"BusBody": {"mainTexture": "bus0", "textures": {"_EmissionMap": "white"},
                               "color": [0.5, 0.5, 0.5, 1], "offset": [0.25, 0]},
                   "Plain": {}},
-    "clips": {"door": {"file": "sounds/door.wav"}, "horn": {"synth": "door", "duration": 1.2},
-              "rain": {"synth": "rain"}}
+    "clips": {"door": {"file": "sounds/door.wav"}, "horn": {"synth": "chime", "duration": 1.2},
+              "drone": {"synth": "drone"}}
 })";
 
 TEST_F(AssetLoaderTest, LoadsTexturesMaterialsAndClipsThatScenesName) {
@@ -100,9 +114,9 @@ TEST_F(AssetLoaderTest, LoadsTexturesMaterialsAndClipsThatScenesName) {
     EXPECT_DOUBLE_EQ(door->duration(), 0.1);
     AudioClip* horn = world.asset<AudioClip>("horn");
     ASSERT_NE(horn, nullptr);
-    EXPECT_EQ(horn->synth(), "door");
+    EXPECT_EQ(horn->synth(), "chime");
     EXPECT_DOUBLE_EQ(horn->duration(), 1.2);
-    EXPECT_DOUBLE_EQ(world.asset<AudioClip>("rain")->duration(), synthSeconds("rain"));
+    EXPECT_DOUBLE_EQ(world.asset<AudioClip>("drone")->duration(), 2.0);  // the sound's own length
 
     ASSERT_TRUE(world.loadSceneNow(0));
     auto* skin = world.find("Bus")->getComponent<Skin>();
@@ -160,27 +174,27 @@ TEST_P(AssetErrorTest, NamesTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Assets, AssetErrorTest,
-    testing::Values(
-        AssetCase{"UnknownSection", R"("sounds": {})", "/sounds: unknown key \"sounds\""},
-        AssetCase{"MissingFile", R"("clips": {"door": {"file": "sounds/nope.wav"}})",
-                  "/clips/door/file: no file {dir}/sounds/nope.wav"},
-        AssetCase{"FileAndSynth", R"("clips": {"c": {"file": "sounds/door.wav", "synth": "x"}})",
-                  "/clips/c: a clip has either \"file\" or \"synth\""},
-        AssetCase{"UnknownTexture", R"("materials": {"M": {"mainTexture": "bus9"}})",
-                  "/materials/M/mainTexture: no texture \"bus9\" in \"textures\""},
-        AssetCase{"UnknownProperty", R"("materials": {"M": {"textures": {"_EmissionMap": "nope"}}})",
-                  "/materials/M/textures/_EmissionMap: no texture \"nope\" in \"textures\""},
-        AssetCase{"ShortColour", R"("materials": {"M": {"color": [1, 1, 1]}})",
-                  "/materials/M/color: expected an array of 4 numbers"},
-        AssetCase{"MisspeltKey", R"("materials": {"M": {"ofset": [0, 0]}})",
-                  "/materials/M/ofset: unknown key \"ofset\""},
-        AssetCase{"UnknownSynth", R"("clips": {"horn": {"synth": "horn"}})",
-                  "/clips/horn/synth: no synthesised sound \"horn\" (there are door, engine, rain, "
-                  "thunder, click, tune0, tune1, tune2, tune3, tune4, tune5, tune6)"},
-        AssetCase{"UnreadableWav", R"("clips": {"c": {"file": "sounds/broken.wav"}})",
-                  "/clips/c/file: cannot read {dir}/sounds/broken.wav as a WAV sound: ", true},
-        AssetCase{"NegativeDuration", R"("clips": {"h": {"synth": "door", "duration": -1}})",
-                  "/clips/h/duration: expected a length in seconds (a number, 0 or more)"}),
+    testing::Values(AssetCase{"UnknownSection", R"("sounds": {})", "/sounds: unknown key \"sounds\""},
+                    AssetCase{"MissingFile", R"("clips": {"door": {"file": "sounds/nope.wav"}})",
+                              "/clips/door/file: no file {dir}/sounds/nope.wav"},
+                    AssetCase{"FileAndSynth", R"("clips": {"c": {"file": "sounds/door.wav", "synth": "x"}})",
+                              "/clips/c: a clip has either \"file\" or \"synth\""},
+                    AssetCase{"UnknownTexture", R"("materials": {"M": {"mainTexture": "bus9"}})",
+                              "/materials/M/mainTexture: no texture \"bus9\" in \"textures\""},
+                    AssetCase{"UnknownProperty",
+                              R"("materials": {"M": {"textures": {"_EmissionMap": "nope"}}})",
+                              "/materials/M/textures/_EmissionMap: no texture \"nope\" in \"textures\""},
+                    AssetCase{"ShortColour", R"("materials": {"M": {"color": [1, 1, 1]}})",
+                              "/materials/M/color: expected an array of 4 numbers"},
+                    AssetCase{"MisspeltKey", R"("materials": {"M": {"ofset": [0, 0]}})",
+                              "/materials/M/ofset: unknown key \"ofset\""},
+                    AssetCase{"UnknownSynth", R"("clips": {"horn": {"synth": "horn"}})",
+                              "/clips/horn/synth: no synthesised sound \"horn\" "
+                              "(there are chime, drone)"},
+                    AssetCase{"UnreadableWav", R"("clips": {"c": {"file": "sounds/broken.wav"}})",
+                              "/clips/c/file: cannot read {dir}/sounds/broken.wav as a WAV sound: ", true},
+                    AssetCase{"NegativeDuration", R"("clips": {"h": {"synth": "chime", "duration": -1}})",
+                              "/clips/h/duration: expected a length in seconds (a number, 0 or more)"}),
     [](const testing::TestParamInfo<AssetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
