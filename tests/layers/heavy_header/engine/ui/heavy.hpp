@@ -1,0 +1,3 @@
+#pragma once
+// A widget header that drags the JSON library into every file that includes it.
+#include <nlohmann/json.hpp>
