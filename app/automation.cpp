@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "engine/core/meta.hpp"
@@ -126,8 +127,11 @@ struct Session {
         error = std::move(why);
         return false;
     }
-    void frames(long n) {
-        for (long i = 0; i < n && !world.quitRequested(); ++i) app.frame();
+    // A count past what a long holds would never end anyway: it runs until the game quits.
+    void frames(double n) {
+        const long most = std::numeric_limits<long>::max();
+        const long count = n < static_cast<double>(most) ? static_cast<long>(n) : most;
+        for (long i = 0; i < count && !world.quitRequested(); ++i) app.frame();
     }
     bool resolveField(const std::string& text, FieldRef& ref);
     bool resolve(const std::string& text, Target& out);
@@ -209,6 +213,7 @@ enum class Kind {
     Text,        // as written
     Number,      // a finite number
     Frames,      // a whole number of frames, 0 or more
+    Seconds,     // a number of seconds, 0 or more
     Scene,       // a scene's name, or its index in the scene list
     Object,      // a target that names an object
     Button,      // an object with a button
@@ -266,11 +271,18 @@ bool readArg(Session& s, const char* command, Kind kind, Arg& a) {
             if (!toNumber(t, a.number) || a.number < 0 || a.number != std::floor(a.number))
                 return s.fail(cmd + " needs a whole number of frames, not \"" + t + "\"");
             return true;
+        case Kind::Seconds:
+            if (!toNumber(t, a.number)) return s.fail("expected a number, not \"" + t + "\"");
+            return a.number >= 0 || s.fail(cmd + " needs 0 or more seconds, not \"" + t + "\"");
         case Kind::Scene: {
+            const int scenes = static_cast<int>(s.world.sceneList().size());
             double idx;
-            a.scene = toNumber(t, idx) ? static_cast<int>(idx) : s.world.sceneIndex(t);
-            if (a.scene < 0 || a.scene >= static_cast<int>(s.world.sceneList().size()))
-                return s.fail("no scene \"" + t + "\" in the scene list");
+            // An index is cut to a whole number only once it is known to fit one.
+            if (toNumber(t, idx))
+                a.scene = idx > -1 && idx < scenes ? static_cast<int>(idx) : -1;
+            else
+                a.scene = s.world.sceneIndex(t);
+            if (a.scene < 0 || a.scene >= scenes) return s.fail("no scene \"" + t + "\" in the scene list");
             return true;
         }
         case Kind::Object:
@@ -321,13 +333,12 @@ bool loadScene(Session& s, const Args& a) {
 }
 
 bool runFrames(Session& s, const Args& a) {
-    s.frames(static_cast<long>(a[0].number));
+    s.frames(a[0].number);
     return true;
 }
 
 bool runSeconds(Session& s, const Args& a) {
-    if (a[0].number < 0) return false;
-    s.frames(std::lround(a[0].number / s.app.frameStep()));
+    s.frames(std::round(a[0].number / s.app.frameStep()));
     return true;
 }
 
@@ -497,7 +508,7 @@ struct Command {
 const Command commands[] = {
     {"load", {{Kind::Scene, "SCENE"}}, loadScene},
     {"frames", {{Kind::Frames, "N"}}, runFrames},
-    {"seconds", {{Kind::Number, "S"}}, runSeconds},
+    {"seconds", {{Kind::Seconds, "S"}}, runSeconds},
     {"press", {{Kind::Button, "TARGET"}}, pressButton},
     {"slide", {{Kind::Slider, "TARGET"}, {Kind::Number, "VALUE"}}, dragSlider},
     {"type", {{Kind::InputField, "TARGET"}, {Kind::Text, "TEXT"}}, typeText},

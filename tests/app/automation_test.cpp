@@ -120,9 +120,11 @@ const BadLine badLines[] = {
     {"frames -1", "bad.txt:1: frames needs a whole number of frames, not \"-1\"\n"},
     {"frames 1.5", "bad.txt:1: frames needs a whole number of frames, not \"1.5\"\n"},
     {"seconds nan", "bad.txt:1: expected a number, not \"nan\"\n"},
+    {"seconds -1", "bad.txt:1: seconds needs 0 or more seconds, not \"-1\"\n"},
     {"slide Canvas/Volume x", "bad.txt:1: expected a number, not \"x\"\n"},
     {"load Nowhere", "bad.txt:1: no scene \"Nowhere\" in the scene list\n"},
     {"load 5", "bad.txt:1: no scene \"5\" in the scene list\n"},
+    {"load 4294967297", "bad.txt:1: no scene \"4294967297\" in the scene list\n"},
     {"key f down", "bad.txt:1: unknown key \"f\"\n"},
     {"key f sideways", "bad.txt:1: unknown key \"f\"\n"},
     {"key up sideways", "bad.txt:1: key needs down or up, not \"sideways\"\n"},
@@ -170,6 +172,30 @@ TEST(ScriptErrors, ABadLineStopsTheRunAndSaysWhy) {
         Automation automation(*game.app, out, err);
         EXPECT_EQ(automation.run(script, "bad.txt"), 2);
         EXPECT_EQ(err.str(), c.error);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+// Quits the game on its third update, as the game's own quit button would.
+struct QuitOnThirdFrame : Behaviour {
+    void update() override {
+        if (++updates == 3) world()->requestQuit();
+    }
+    int updates = 0;
+};
+
+// A count of frames or seconds too big to finish runs until the game quits; the script stops there.
+TEST(ScriptFrames, AnEndlessCountRunsUntilTheGameQuits) {
+    for (const char* script : {"frames 1e19\nprint world", "seconds 1e300\nprint world"}) {
+        SCOPED_TRACE(script);
+        test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
+        ASSERT_TRUE(game.app->start());
+        auto* quitter = game.world().addComponent<QuitOnThirdFrame>(game.world().createObject("Quitter"));
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        Automation automation(*game.app, out, err);
+        EXPECT_EQ(automation.run(in, "endless.txt"), 0) << err.str();
+        EXPECT_EQ(quitter->updates, 3);
         EXPECT_EQ(out.str(), "");
     }
 }
