@@ -469,7 +469,7 @@ json sceneTreeJson(World& w) {
     return {{"scene", w.activeSceneName()}, {"roots", roots}};
 }
 
-bool print(Session& s, const Args& a) {
+bool printState(Session& s, const Args& a) {
     const std::string& what = a[0].text;
     json j;
     if (what == "prefs") {
@@ -519,7 +519,7 @@ const Command commands[] = {
     {"background", {}, background},
     {"foreground", {}, foreground},
     {"clock", {{Kind::ClockStep, "+SECONDS"}}, moveClock},
-    {"print", {{Kind::Text, "TARGET | prefs | world | log | tree"}}, print},
+    {"print", {{Kind::Text, "TARGET | prefs | world | log | tree"}}, printState},
     {"screenshot", {{Kind::Text, "FILE"}}, takeScreenshot},
     {"quit", {}, quitRun},
 };
