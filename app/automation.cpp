@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "engine/core/field_json.hpp"
@@ -113,6 +114,424 @@ struct FieldRef {
     std::optional<std::size_t> index;
 };
 
+// What a command works on: the running game, where prints go, what the run keeps from one command to
+// the next, and where the reason goes when the command fails.
+struct Session {
+    GameApp& app;
+    World& world;
+    std::ostream& out;
+    std::size_t& logCursor;
+    bool& quit;
+    std::string& error;
+
+    bool fail(std::string why) {
+        error = std::move(why);
+        return false;
+    }
+    // A count past what a long holds would never end anyway: it runs until the game quits.
+    void frames(double n) {
+        const long most = std::numeric_limits<long>::max();
+        const long count = n < static_cast<double>(most) ? static_cast<long>(n) : most;
+        for (long i = 0; i < count && !world.quitRequested(); ++i) app.frame();
+    }
+    bool resolveField(const std::string& text, FieldRef& ref);
+    bool resolve(const std::string& text, Target& out);
+    Object* resolveObject(const std::string& text);
+    bool reachable(const Object& o, const std::string& text, const char* doing);
+};
+
+// @Type.field or @Type.field[i]: the field, and the live script it is read from (none for a
+// class-wide field when no script of that type is live).
+bool Session::resolveField(const std::string& text, FieldRef& ref) {
+    std::size_t dot = text.find('.');
+    if (dot == std::string::npos || dot < 2) return fail("expected @Type.field, not \"" + text + "\"");
+    std::string type = text.substr(1, dot - 1);
+    std::string field = text.substr(dot + 1);
+    std::size_t br = field.find('[');
+    if (br != std::string::npos) {
+        if (field.back() != ']') return fail("bad index in \"" + text + "\"");
+        std::string idx = field.substr(br + 1, field.size() - br - 2);
+        std::size_t i = 0;
+        auto r = std::from_chars(idx.data(), idx.data() + idx.size(), i);
+        if (r.ec != std::errc() || r.ptr != idx.data() + idx.size())
+            return fail("bad index in \"" + text + "\"");
+        ref.index = i;
+        field = field.substr(0, br);
+    }
+    const TypeInfo* info = TypeRegistry::get().find(type);
+    if (!info) return fail("unknown type \"" + type + "\"");
+    ref.field = info->field(field);
+    if (!ref.field) return fail(type + " has no field \"" + field + "\"");
+    auto live = world.componentsOfType(info);
+    if (live.empty() && !ref.field->isStatic) return fail("no live " + type);
+    ref.component = live.empty() ? nullptr : live.front();
+    return true;
+}
+
+// Finds what a TARGET names. Components resolve to their object.
+bool Session::resolve(const std::string& text, Target& out) {
+    if (text.rfind("tag:", 0) == 0) {
+        out.object = world.findWithTag(text.substr(4));
+        return out.object || fail("no active object tagged \"" + text.substr(4) + "\"");
+    }
+    if (!text.empty() && text[0] == '@') {
+        FieldRef ref;
+        if (!resolveField(text, ref)) return false;
+        out = ref.field->target(ref.component, ref.index);
+        if (!out.found()) return fail("nothing at \"" + text + "\"");
+        if (out.component) out.object = out.component->object();
+        return true;
+    }
+    out.object = world.find(text);
+    return out.object || fail("no object \"" + text + "\"");
+}
+
+Object* Session::resolveObject(const std::string& text) {
+    Target tg;
+    if (!resolve(text, tg)) return nullptr;
+    if (!tg.object) fail("\"" + text + "\" is not an object");
+    return tg.object;
+}
+
+// A player's finger reaches only the topmost thing on the screen: a widget under a panel cannot be
+// tapped, dragged or typed into, so a script may not do it either.
+bool Session::reachable(const Object& o, const std::string& text, const char* doing) {
+    const Object* over = coveringObject(world, o);
+    if (over)
+        return fail("\"" + text + "\" is covered by \"" + over->path() + "\": a player cannot " + doing);
+    return true;
+}
+
+const std::pair<const char*, Key> keyNames[] = {
+    {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},         {"down", Key::Down},
+    {"w", Key::W},         {"a", Key::A},         {"s", Key::S},           {"d", Key::D},
+    {"space", Key::Space}, {"enter", Key::Enter}, {"escape", Key::Escape}, {"backspace", Key::Backspace},
+    {"p", Key::P},         {"r", Key::R}};
+
+// What a command's argument must be. The dispatcher reads every argument, left to right, before the
+// command runs, so a bad one is reported the same way whichever command it is given to.
+enum class Kind {
+    Text,        // as written
+    Number,      // a finite number
+    Frames,      // a whole number of frames, 0 or more
+    Seconds,     // a number of seconds, 0 or more
+    Scene,       // a scene's name, or its index in the scene list
+    Object,      // a target that names an object
+    Button,      // an object with a button
+    Slider,      // an object with a slider
+    InputField,  // an object with an input field
+    Type,        // a script type
+    PlainField,  // @Type.field of an integer, float, boolean or text
+    Key,         // a key's name (keyNames)
+    DownUp,      // down or up
+    ClockStep,   // +SECONDS
+};
+
+struct Param {
+    Kind kind;
+    const char* name;  // as the usage shows it
+    bool optional = false;
+};
+
+// An argument as written, and what its kind made of it.
+struct Arg {
+    std::string text;
+    double number = 0;
+    int scene = -1;
+    Object* object = nullptr;
+    Component* widget = nullptr;  // the Button, Slider or InputField
+    const TypeInfo* type = nullptr;
+    FieldRef field;
+    Key key{};
+    bool down = false;
+
+    template <class W>
+    W& as() const {
+        return *static_cast<W*>(widget);
+    }
+};
+using Args = std::vector<Arg>;
+
+template <class W>
+bool readWidget(Session& s, Arg& a, const char* what) {
+    a.object = s.resolveObject(a.text);
+    if (!a.object) return false;
+    a.widget = a.object->getComponent<W>();
+    return a.widget || s.fail("\"" + a.text + "\" has no " + what);
+}
+
+bool readArg(Session& s, const char* command, Kind kind, Arg& a) {
+    const std::string& t = a.text;
+    const std::string cmd = command;
+    switch (kind) {
+        case Kind::Text:
+            return true;
+        case Kind::Number:
+            return toNumber(t, a.number) || s.fail("expected a number, not \"" + t + "\"");
+        case Kind::Frames:
+            if (!toNumber(t, a.number) || a.number < 0 || a.number != std::floor(a.number))
+                return s.fail(cmd + " needs a whole number of frames, not \"" + t + "\"");
+            return true;
+        case Kind::Seconds:
+            if (!toNumber(t, a.number)) return s.fail("expected a number, not \"" + t + "\"");
+            return a.number >= 0 || s.fail(cmd + " needs 0 or more seconds, not \"" + t + "\"");
+        case Kind::Scene: {
+            const int scenes = static_cast<int>(s.world.sceneList().size());
+            double idx;
+            // An index is cut to a whole number only once it is known to fit one.
+            if (toNumber(t, idx))
+                a.scene = idx > -1 && idx < scenes ? static_cast<int>(idx) : -1;
+            else
+                a.scene = s.world.sceneIndex(t);
+            if (a.scene < 0 || a.scene >= scenes) return s.fail("no scene \"" + t + "\" in the scene list");
+            return true;
+        }
+        case Kind::Object:
+            a.object = s.resolveObject(t);
+            return a.object != nullptr;
+        case Kind::Button:
+            return readWidget<Button>(s, a, "button");
+        case Kind::Slider:
+            return readWidget<Slider>(s, a, "slider");
+        case Kind::InputField:
+            return readWidget<InputField>(s, a, "input field");
+        case Kind::Type:
+            a.type = TypeRegistry::get().find(t);
+            return a.type || s.fail("unknown type \"" + t + "\"");
+        case Kind::PlainField:
+            if (t.empty() || t[0] != '@') return s.fail(cmd + " needs a field target @Type.field");
+            if (!s.resolveField(t, a.field)) return false;
+            if (!a.field.field->plain || a.field.index) return s.fail("\"" + t + "\" is not a plain field");
+            return true;
+        case Kind::Key:
+            for (const auto& [name, key] : keyNames)
+                if (t == name) {
+                    a.key = key;
+                    return true;
+                }
+            return s.fail("unknown key \"" + t + "\"");
+        case Kind::DownUp:
+            a.down = t == "down";
+            return a.down || t == "up" || s.fail(cmd + " needs down or up, not \"" + t + "\"");
+        case Kind::ClockStep:
+            if (t.empty() || t[0] != '+' || !toNumber(t.substr(1), a.number) || a.number < 0)
+                return s.fail(cmd + " needs +SECONDS, not \"" + t + "\"");
+            return true;
+    }
+    return false;
+}
+
+// The commands. Each runs once its arguments have been read.
+
+bool loadScene(Session& s, const Args& a) {
+    std::uint64_t before = s.world.sceneLoads();
+    s.world.loadScene(a[0].scene);
+    for (int i = 0; i < 600 && s.world.sceneLoads() == before; ++i) s.app.frame();
+    if (s.world.sceneLoads() == before)
+        return s.fail("scene \"" + a[0].text + "\" did not load (see the error log)");
+    s.app.frame();  // the new scene's start hooks
+    return true;
+}
+
+bool runFrames(Session& s, const Args& a) {
+    s.frames(a[0].number);
+    return true;
+}
+
+bool runSeconds(Session& s, const Args& a) {
+    s.frames(std::round(a[0].number / s.app.frameStep()));
+    return true;
+}
+
+bool pressButton(Session& s, const Args& a) {
+    if (!s.reachable(*a[0].object, a[0].text, "tap it")) return false;
+    a[0].as<Button>().press();
+    return true;
+}
+
+bool dragSlider(Session& s, const Args& a) {
+    if (!s.reachable(*a[0].object, a[0].text, "drag it")) return false;
+    auto& slider = a[0].as<Slider>();
+    if (a[0].object->activeInHierarchy() && slider.enabled())
+        slider.setValue(static_cast<float>(a[1].number));
+    return true;
+}
+
+bool typeText(Session& s, const Args& a) {
+    if (!s.reachable(*a[0].object, a[0].text, "type into it")) return false;
+    a[0].as<InputField>().type(a[1].text);
+    return true;
+}
+
+bool callOperation(Session& s, const Args& a) {
+    const std::string& type = a[0].text;
+    const std::string& name = a[1].text;
+    const OperationInfo* op = a[0].type->operation(name);
+    if (!op) return s.fail(type + " has no operation \"" + name + "\"");
+    json arg = a.size() == 3 ? scriptValue(a[2].text) : json(nullptr);
+    std::string why;
+    if (op->arity == 1 && arg.is_null()) return s.fail(type + "." + name + " needs an argument");
+    if (!op->checkArg(arg, why)) return s.fail(type + "." + name + " " + why);
+    auto live = s.world.componentsOfType(a[0].type);
+    if (live.empty()) return s.fail("no live " + type);
+    op->call(*live.front(), arg);
+    return true;
+}
+
+bool setField(Session& s, const Args& a) {
+    const FieldRef& ref = a[0].field;
+    struct Ctx : BindContext {
+        std::string why;
+        Object* resolveObject(const std::string&) override { return nullptr; }
+        Asset* resolveAsset(const std::string&, const std::string&) override { return nullptr; }
+        void error(const std::string& reason) override { why = reason; }
+    } ctx;
+    json v = scriptValue(a[1].text);
+    // A text field takes the text as written, even when it looks like a number.
+    if (ref.field->get(ref.component).is_string()) v = a[1].text;
+    if (!ref.field->set(ref.component, v, ctx)) return s.fail("\"" + a[0].text + "\": " + ctx.why);
+    return true;
+}
+
+bool moveObject(Session&, const Args& a) {
+    a[0].object->setPosition(a[1].object->position());
+    a[0].object->setRotation(a[1].object->rotation());
+    return true;
+}
+
+bool holdKey(Session&, const Args& a) {
+    Input::setKey(a[0].key, a[1].down);
+    return true;
+}
+
+bool background(Session& s, const Args&) {
+    s.world.setApplicationPaused(true);
+    return true;
+}
+
+bool foreground(Session& s, const Args&) {
+    s.world.setApplicationPaused(false);
+    return true;
+}
+
+bool moveClock(Session&, const Args& a) {
+    LocalClock::advance(std::chrono::microseconds(GameClock::toMicros(a[0].number)));
+    return true;
+}
+
+bool takeScreenshot(Session& s, const Args& a) {
+    RenderSystem* r = s.app.renderer();
+    if (!r) return s.fail("no window: start without --headless");
+    std::string why;
+    if (!r->screenshot(a[0].text, why)) return s.fail("screenshot: " + why);
+    return true;
+}
+
+bool quitRun(Session& s, const Args&) {
+    s.quit = true;
+    return true;
+}
+
+json prefsJson(PrefsStore& prefs) {
+    json j = json::object();
+    for (const auto& e : prefs.all()) {
+        json v = std::visit([](const auto& x) { return json(x); }, e.value);
+        j[e.key] = {{"type", std::string(toString(e.type))}, {"value", v}};
+    }
+    return j;
+}
+
+json worldJson(World& w) {
+    const GameClock& c = w.clock();
+    Camera* cam = activeCamera(w);
+    return {{"scene", w.activeSceneName()},
+            {"index", w.activeSceneIndex()},
+            {"frame", c.frame()},
+            {"time", c.now()},
+            {"timeScale", c.timeScale()},
+            {"fixedFrameStep", c.fixedFrameStep()},
+            {"masterVolume", w.masterVolume()},
+            {"targetFrameRate", c.targetFrameRate()},
+            {"quality", w.qualityLevel()},
+            {"camera", cam ? json(cam->object()->path()) : json(nullptr)},
+            {"sleepTimeout", w.sleepTimeout()}};
+}
+
+json logJson(std::size_t& cursor) {
+    json lines = json::array();
+    for (const auto& l : Log::takeSince(cursor))
+        lines.push_back({{"level", std::string(toString(l.level))}, {"text", l.text}});
+    return {{"lines", lines}};
+}
+
+json sceneTreeJson(World& w) {
+    json roots = json::array();
+    for (const Object* r : w.roots()) roots.push_back(treeJson(*r));
+    return {{"scene", w.activeSceneName()}, {"roots", roots}};
+}
+
+bool printState(Session& s, const Args& a) {
+    const std::string& what = a[0].text;
+    json j;
+    if (what == "prefs") {
+        j = prefsJson(s.app.prefs());
+    } else if (what == "world") {
+        j = worldJson(s.world);
+    } else if (what == "log") {
+        j = logJson(s.logCursor);
+    } else if (what == "tree") {
+        j = sceneTreeJson(s.world);
+    } else {
+        Target tg;
+        if (!s.resolve(what, tg)) return false;
+        if (tg.destroyed)
+            j = {{"destroyed", true}};
+        else if (tg.object)
+            j = objectJson(*tg.object);
+        else if (tg.asset)
+            j = tg.asset->state();
+        else
+            j = {{"value", *tg.plain}};
+    }
+    tidyNumbers(j);
+    s.out << j.dump() << "\n";
+    return true;
+}
+
+struct Command {
+    const char* name;
+    std::vector<Param> params;
+    bool (*run)(Session&, const Args&);
+};
+
+// Every command: its name, its arguments in order, and what runs it. docs/automation.md says what
+// each one does.
+const Command commands[] = {
+    {"load", {{Kind::Scene, "SCENE"}}, loadScene},
+    {"frames", {{Kind::Frames, "N"}}, runFrames},
+    {"seconds", {{Kind::Seconds, "S"}}, runSeconds},
+    {"press", {{Kind::Button, "TARGET"}}, pressButton},
+    {"slide", {{Kind::Slider, "TARGET"}, {Kind::Number, "VALUE"}}, dragSlider},
+    {"type", {{Kind::InputField, "TARGET"}, {Kind::Text, "TEXT"}}, typeText},
+    {"call", {{Kind::Type, "TYPE"}, {Kind::Text, "OPERATION"}, {Kind::Text, "ARG", true}}, callOperation},
+    {"set", {{Kind::PlainField, "TARGET"}, {Kind::Text, "VALUE"}}, setField},
+    {"move", {{Kind::Object, "TARGET"}, {Kind::Object, "DESTINATION"}}, moveObject},
+    {"key", {{Kind::Key, "NAME"}, {Kind::DownUp, "down|up"}}, holdKey},
+    {"background", {}, background},
+    {"foreground", {}, foreground},
+    {"clock", {{Kind::ClockStep, "+SECONDS"}}, moveClock},
+    {"print", {{Kind::Text, "TARGET | prefs | world | log | tree"}}, printState},
+    {"screenshot", {{Kind::Text, "FILE"}}, takeScreenshot},
+    {"quit", {}, quitRun},
+};
+
+std::string usage(const Command& c) {
+    std::string u = c.name;
+    for (const Param& p : c.params)
+        u += p.optional ? std::string(" [") + p.name + "]" : std::string(" ") + p.name;
+    return u;
+}
+
 }  // namespace
 
 bool Automation::tokenize(const std::string& line, std::vector<std::string>& out, std::string& error) {
@@ -150,10 +569,6 @@ bool Automation::tokenize(const std::string& line, std::vector<std::string>& out
     return true;
 }
 
-void Automation::frames(long n) {
-    for (long i = 0; i < n && !app_.world().quitRequested(); ++i) app_.frame();
-}
-
 int Automation::run(std::istream& in, const std::string& scriptName) {
     std::string line;
     int lineNo = 0;
@@ -176,350 +591,21 @@ int Automation::run(std::istream& in, const std::string& scriptName) {
 }
 
 bool Automation::execute(const std::vector<std::string>& t, std::string& error) {
-    World& w = app_.world();
-    const std::string& cmd = t[0];
-    auto need = [&](std::size_t n, const char* form) {
-        if (t.size() == n) return true;
-        error = std::string("usage: ") + form;
-        return false;
-    };
-
-    // Finds what a TARGET names. Objects and components resolve to their object.
-    auto resolveField = [&](const std::string& targetText, FieldRef& ref) {
-        // @Type.field or @Type.field[i]
-        std::size_t dot = targetText.find('.');
-        if (dot == std::string::npos || dot < 2) {
-            error = "expected @Type.field, not \"" + targetText + "\"";
-            return false;
-        }
-        std::string type = targetText.substr(1, dot - 1);
-        std::string field = targetText.substr(dot + 1);
-        std::size_t br = field.find('[');
-        if (br != std::string::npos) {
-            if (field.back() != ']') {
-                error = "bad index in \"" + targetText + "\"";
-                return false;
-            }
-            std::string idx = field.substr(br + 1, field.size() - br - 2);
-            std::size_t i = 0;
-            auto r = std::from_chars(idx.data(), idx.data() + idx.size(), i);
-            if (r.ec != std::errc() || r.ptr != idx.data() + idx.size()) {
-                error = "bad index in \"" + targetText + "\"";
-                return false;
-            }
-            ref.index = i;
-            field = field.substr(0, br);
-        }
-        const TypeInfo* info = TypeRegistry::get().find(type);
-        if (!info) {
-            error = "unknown type \"" + type + "\"";
-            return false;
-        }
-        ref.field = info->field(field);
-        if (!ref.field) {
-            error = type + " has no field \"" + field + "\"";
-            return false;
-        }
-        auto live = w.componentsOfType(info);
-        if (live.empty() && !ref.field->isStatic) {
-            error = "no live " + type;
-            return false;
-        }
-        ref.component = live.empty() ? nullptr : live.front();
-        return true;
-    };
-    auto resolve = [&](const std::string& targetText, Target& out) {
-        if (targetText.rfind("tag:", 0) == 0) {
-            out.object = w.findWithTag(targetText.substr(4));
-            if (!out.object) error = "no active object tagged \"" + targetText.substr(4) + "\"";
-            return out.object != nullptr;
-        }
-        if (!targetText.empty() && targetText[0] == '@') {
-            FieldRef ref;
-            if (!resolveField(targetText, ref)) return false;
-            out = ref.field->target(ref.component, ref.index);
-            if (!out.found()) {
-                error = "nothing at \"" + targetText + "\"";
-                return false;
-            }
-            if (out.component) out.object = out.component->object();
-            return true;
-        }
-        out.object = w.find(targetText);
-        if (!out.object) error = "no object \"" + targetText + "\"";
-        return out.object != nullptr;
-    };
-    auto resolveObject = [&](const std::string& targetText) -> Object* {
-        Target tg;
-        if (!resolve(targetText, tg)) return nullptr;
-        if (!tg.object) error = "\"" + targetText + "\" is not an object";
-        return tg.object;
-    };
-    // A player's finger reaches only the topmost thing on the screen: a widget under a panel cannot
-    // be tapped, dragged or typed into, so a script may not do it either.
-    auto reachable = [&](const Object& o, const std::string& targetText, const char* doing) {
-        const Object* over = coveringObject(app_.world(), o);
-        if (over)
-            error = "\"" + targetText + "\" is covered by \"" + over->path() + "\": a player cannot " + doing;
-        return over == nullptr;
-    };
-    auto number = [&](const std::string& s, double& v) {
-        if (toNumber(s, v)) return true;
-        error = "expected a number, not \"" + s + "\"";
-        return false;
-    };
-
-    if (cmd == "frames") {
-        if (!need(2, "frames N")) return false;
-        double n;
-        if (!number(t[1], n) || n < 0 || n != std::floor(n)) {
-            error = "frames needs a whole number of frames, not \"" + t[1] + "\"";
-            return false;
-        }
-        frames(static_cast<long>(n));
-        return true;
+    Session s{app_, app_.world(), out_, logCursor_, quit_, error};
+    const Command* c = nullptr;
+    for (const Command& row : commands)
+        if (t[0] == row.name) c = &row;
+    if (!c) return s.fail("unknown command \"" + t[0] + "\"");
+    const std::size_t given = t.size() - 1;
+    std::size_t required = 0;
+    for (const Param& p : c->params) required += p.optional ? 0 : 1;
+    if (given < required || given > c->params.size()) return s.fail("usage: " + usage(*c));
+    Args args(given);
+    for (std::size_t i = 0; i < given; ++i) {
+        args[i].text = t[i + 1];
+        if (!readArg(s, c->name, c->params[i].kind, args[i])) return false;
     }
-    if (cmd == "seconds") {
-        if (!need(2, "seconds S")) return false;
-        double s;
-        if (!number(t[1], s) || s < 0) return false;
-        frames(std::lround(s / app_.frameStep()));
-        return true;
-    }
-    if (cmd == "load") {
-        if (!need(2, "load SCENE")) return false;
-        double idx;
-        int index = toNumber(t[1], idx) ? static_cast<int>(idx) : w.sceneIndex(t[1]);
-        if (index < 0 || index >= static_cast<int>(w.sceneList().size())) {
-            error = "no scene \"" + t[1] + "\" in the scene list";
-            return false;
-        }
-        std::uint64_t before = w.sceneLoads();
-        w.loadScene(index);
-        for (int i = 0; i < 600 && w.sceneLoads() == before; ++i) app_.frame();
-        if (w.sceneLoads() == before) {
-            error = "scene \"" + t[1] + "\" did not load (see the error log)";
-            return false;
-        }
-        app_.frame();  // the new scene's start hooks
-        return true;
-    }
-    if (cmd == "press") {
-        if (!need(2, "press TARGET")) return false;
-        Object* o = resolveObject(t[1]);
-        if (!o) return false;
-        auto* b = o->getComponent<Button>();
-        if (!b) {
-            error = "\"" + t[1] + "\" has no button";
-            return false;
-        }
-        if (!reachable(*o, t[1], "tap it")) return false;
-        b->press();
-        return true;
-    }
-    if (cmd == "slide") {
-        if (!need(3, "slide TARGET VALUE")) return false;
-        Object* o = resolveObject(t[1]);
-        if (!o) return false;
-        auto* s = o->getComponent<Slider>();
-        double v;
-        if (!s) {
-            error = "\"" + t[1] + "\" has no slider";
-            return false;
-        }
-        if (!number(t[2], v) || !reachable(*o, t[1], "drag it")) return false;
-        if (o->activeInHierarchy() && s->enabled()) s->setValue(static_cast<float>(v));
-        return true;
-    }
-    if (cmd == "type") {
-        if (!need(3, "type TARGET TEXT")) return false;
-        Object* o = resolveObject(t[1]);
-        if (!o) return false;
-        auto* f = o->getComponent<InputField>();
-        if (!f) {
-            error = "\"" + t[1] + "\" has no input field";
-            return false;
-        }
-        if (!reachable(*o, t[1], "type into it")) return false;
-        f->type(t[2]);
-        return true;
-    }
-    if (cmd == "call") {
-        if (t.size() != 3 && t.size() != 4) return need(0, "call TYPE OPERATION [ARG]");
-        const TypeInfo* info = TypeRegistry::get().find(t[1]);
-        if (!info) {
-            error = "unknown type \"" + t[1] + "\"";
-            return false;
-        }
-        const OperationInfo* op = info->operation(t[2]);
-        if (!op) {
-            error = t[1] + " has no operation \"" + t[2] + "\"";
-            return false;
-        }
-        json arg = t.size() == 4 ? scriptValue(t[3]) : json(nullptr);
-        std::string why;
-        if (op->arity == 1 && arg.is_null()) {
-            error = t[1] + "." + t[2] + " needs an argument";
-            return false;
-        }
-        if (!op->checkArg(arg, why)) {
-            error = t[1] + "." + t[2] + " " + why;
-            return false;
-        }
-        auto live = w.componentsOfType(info);
-        if (live.empty()) {
-            error = "no live " + t[1];
-            return false;
-        }
-        op->call(*live.front(), arg);
-        return true;
-    }
-    if (cmd == "set") {
-        if (!need(3, "set TARGET VALUE")) return false;
-        if (t[1].empty() || t[1][0] != '@') {
-            error = "set needs a field target @Type.field";
-            return false;
-        }
-        FieldRef ref;
-        if (!resolveField(t[1], ref)) return false;
-        if (!ref.field->plain || ref.index) {
-            error = "\"" + t[1] + "\" is not a plain field";
-            return false;
-        }
-        struct Ctx : BindContext {
-            std::string why;
-            Object* resolveObject(const std::string&) override { return nullptr; }
-            Asset* resolveAsset(const std::string&, const std::string&) override { return nullptr; }
-            void error(const std::string& reason) override { why = reason; }
-        } ctx;
-        json v = scriptValue(t[2]);
-        // A text field takes the text as written, even when it looks like a number.
-        if (ref.field->get(ref.component).is_string()) v = t[2];
-        if (!ref.field->set(ref.component, v, ctx)) {
-            error = "\"" + t[1] + "\": " + ctx.why;
-            return false;
-        }
-        return true;
-    }
-    if (cmd == "move") {
-        if (!need(3, "move TARGET DESTINATION")) return false;
-        Object* o = resolveObject(t[1]);
-        if (!o) return false;
-        Object* d = resolveObject(t[2]);
-        if (!d) return false;
-        o->setPosition(d->position());
-        o->setRotation(d->rotation());
-        return true;
-    }
-    if (cmd == "key") {
-        if (!need(3, "key NAME down|up")) return false;
-        static const std::pair<const char*, Key> names[] = {
-            {"left", Key::Left},     {"right", Key::Right},
-            {"up", Key::Up},         {"down", Key::Down},
-            {"w", Key::W},           {"a", Key::A},
-            {"s", Key::S},           {"d", Key::D},
-            {"space", Key::Space},   {"enter", Key::Enter},
-            {"escape", Key::Escape}, {"backspace", Key::Backspace},
-            {"p", Key::P},           {"r", Key::R}};
-        const Key* key = nullptr;
-        for (const auto& [n, k] : names)
-            if (t[1] == n) key = &k;
-        if (!key) {
-            error = "unknown key \"" + t[1] + "\"";
-            return false;
-        }
-        if (t[2] != "down" && t[2] != "up") {
-            error = "key needs down or up, not \"" + t[2] + "\"";
-            return false;
-        }
-        Input::setKey(*key, t[2] == "down");
-        return true;
-    }
-    if (cmd == "background" || cmd == "foreground") {
-        if (!need(1, cmd == "background" ? "background" : "foreground")) return false;
-        w.setApplicationPaused(cmd == "background");
-        return true;
-    }
-    if (cmd == "clock") {
-        if (!need(2, "clock +SECONDS")) return false;
-        double s;
-        if (t[1].empty() || t[1][0] != '+' || !toNumber(t[1].substr(1), s) || s < 0) {
-            error = "clock needs +SECONDS, not \"" + t[1] + "\"";
-            return false;
-        }
-        LocalClock::advance(std::chrono::microseconds(GameClock::toMicros(s)));
-        return true;
-    }
-    if (cmd == "screenshot") {
-        if (!need(2, "screenshot FILE")) return false;
-        RenderSystem* r = app_.renderer();
-        if (!r) {
-            error = "no window: start without --headless";
-            return false;
-        }
-        std::string why;
-        if (!r->screenshot(t[1], why)) {
-            error = "screenshot: " + why;
-            return false;
-        }
-        return true;
-    }
-    if (cmd == "quit") {
-        if (!need(1, "quit")) return false;
-        quit_ = true;
-        return true;
-    }
-    if (cmd == "print") {
-        if (!need(2, "print TARGET | prefs | world | log | tree")) return false;
-        const std::string& what = t[1];
-        json j;
-        if (what == "prefs") {
-            j = json::object();
-            for (const auto& e : app_.prefs().all()) {
-                json v = std::visit([](const auto& x) { return json(x); }, e.value);
-                j[e.key] = {{"type", std::string(toString(e.type))}, {"value", v}};
-            }
-        } else if (what == "world") {
-            const GameClock& c = w.clock();
-            Camera* cam = activeCamera(w);
-            j = {{"scene", w.activeSceneName()},
-                 {"index", w.activeSceneIndex()},
-                 {"frame", c.frame()},
-                 {"time", c.now()},
-                 {"timeScale", c.timeScale()},
-                 {"fixedFrameStep", c.fixedFrameStep()},
-                 {"masterVolume", w.masterVolume()},
-                 {"targetFrameRate", c.targetFrameRate()},
-                 {"quality", w.qualityLevel()},
-                 {"camera", cam ? json(cam->object()->path()) : json(nullptr)},
-                 {"sleepTimeout", w.sleepTimeout()}};
-        } else if (what == "log") {
-            json lines = json::array();
-            for (const auto& l : Log::takeSince(logCursor_))
-                lines.push_back({{"level", std::string(toString(l.level))}, {"text", l.text}});
-            j = {{"lines", lines}};
-        } else if (what == "tree") {
-            json roots = json::array();
-            for (const Object* r : w.roots()) roots.push_back(treeJson(*r));
-            j = {{"scene", w.activeSceneName()}, {"roots", roots}};
-        } else {
-            Target tg;
-            if (!resolve(what, tg)) return false;
-            if (tg.destroyed)
-                j = {{"destroyed", true}};
-            else if (tg.object)
-                j = objectJson(*tg.object);
-            else if (tg.asset)
-                j = tg.asset->state();
-            else
-                j = {{"value", *tg.plain}};
-        }
-        tidyNumbers(j);
-        out_ << j.dump() << "\n";
-        return true;
-    }
-    error = "unknown command \"" + cmd + "\"";
-    return false;
+    return c->run(s, args);
 }
 
 }  // namespace kb::app

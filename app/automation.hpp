@@ -21,7 +21,6 @@ public:
 
 private:
     bool execute(const std::vector<std::string>& t, std::string& error);
-    void frames(long n);
     GameApp& app_;
     std::ostream& out_;
     std::ostream& err_;

@@ -1,6 +1,6 @@
-// A script reaches widgets the way a finger does: a button, slider or input field that another panel
-// covers cannot be tapped, dragged or typed into, and the script says which object is in the way
-// instead of doing it anyway.
+// Scripts that drive the game. A script reaches widgets the way a finger does: a button, slider or
+// input field that another panel covers cannot be tapped, dragged or typed into, and the script says
+// which object is in the way instead of doing it anyway. A bad line stops the run and says why.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,6 +85,120 @@ INSTANTIATE_TEST_SUITE_P(
                             "a player cannot type into it"},
                     TapCase{"FieldOnTop", Widget::Field, "type Screen/Go hi", -1, true, 0, ""}),
     [](const testing::TestParamInfo<TapCase>& i) { return std::string(i.param.name); });
+
+// A bad line stops the run with status 2 and says, on the line's number, what is wrong with it; the
+// lines after it do not run. Each case is the whole of a script on the engine's own small scene.
+struct BadLine {
+    const char* script;
+    const char* error;  // all of standard error
+};
+
+const BadLine badLines[] = {
+    {"bogus", "bad.txt:1: unknown command \"bogus\"\n"},
+    {"# a note\n\nframes 1\nbogus\nprint world", "bad.txt:4: unknown command \"bogus\"\n"},
+    {"print \"a", "bad.txt:1: unclosed quote\n"},
+    // Too few or too many arguments: the command's usage.
+    {"frames", "bad.txt:1: usage: frames N\n"},
+    {"frames 1 2", "bad.txt:1: usage: frames N\n"},
+    {"seconds", "bad.txt:1: usage: seconds S\n"},
+    {"load", "bad.txt:1: usage: load SCENE\n"},
+    {"press", "bad.txt:1: usage: press TARGET\n"},
+    {"slide Canvas/Volume", "bad.txt:1: usage: slide TARGET VALUE\n"},
+    {"type Canvas/Volume", "bad.txt:1: usage: type TARGET TEXT\n"},
+    {"call Activator", "bad.txt:1: usage: call TYPE OPERATION [ARG]\n"},
+    {"call Activator Show 1 2", "bad.txt:1: usage: call TYPE OPERATION [ARG]\n"},
+    {"set", "bad.txt:1: usage: set TARGET VALUE\n"},
+    {"move Mover", "bad.txt:1: usage: move TARGET DESTINATION\n"},
+    {"key up", "bad.txt:1: usage: key NAME down|up\n"},
+    {"background 1", "bad.txt:1: usage: background\n"},
+    {"foreground 1", "bad.txt:1: usage: foreground\n"},
+    {"clock", "bad.txt:1: usage: clock +SECONDS\n"},
+    {"screenshot", "bad.txt:1: usage: screenshot FILE\n"},
+    {"quit 1", "bad.txt:1: usage: quit\n"},
+    {"print a b", "bad.txt:1: usage: print TARGET | prefs | world | log | tree\n"},
+    // Values.
+    {"frames -1", "bad.txt:1: frames needs a whole number of frames, not \"-1\"\n"},
+    {"frames 1.5", "bad.txt:1: frames needs a whole number of frames, not \"1.5\"\n"},
+    {"seconds nan", "bad.txt:1: expected a number, not \"nan\"\n"},
+    {"seconds -1", "bad.txt:1: seconds needs 0 or more seconds, not \"-1\"\n"},
+    {"slide Canvas/Volume x", "bad.txt:1: expected a number, not \"x\"\n"},
+    {"load Nowhere", "bad.txt:1: no scene \"Nowhere\" in the scene list\n"},
+    {"load 5", "bad.txt:1: no scene \"5\" in the scene list\n"},
+    {"load 4294967297", "bad.txt:1: no scene \"4294967297\" in the scene list\n"},
+    {"key f down", "bad.txt:1: unknown key \"f\"\n"},
+    {"key f sideways", "bad.txt:1: unknown key \"f\"\n"},
+    {"key up sideways", "bad.txt:1: key needs down or up, not \"sideways\"\n"},
+    {"clock 5", "bad.txt:1: clock needs +SECONDS, not \"5\"\n"},
+    {"clock +-1", "bad.txt:1: clock needs +SECONDS, not \"+-1\"\n"},
+    {"screenshot a.png", "bad.txt:1: no window: start without --headless\n"},
+    // Targets.
+    {"press Nowhere", "bad.txt:1: no object \"Nowhere\"\n"},
+    {"press \"\"", "bad.txt:1: no object \"\"\n"},
+    {"press tag:Nope", "bad.txt:1: no active object tagged \"Nope\"\n"},
+    {"press Zone", "bad.txt:1: \"Zone\" has no button\n"},
+    {"slide Canvas/Open 1", "bad.txt:1: \"Canvas/Open\" has no slider\n"},
+    {"slide Nowhere x", "bad.txt:1: no object \"Nowhere\"\n"},
+    {"type Canvas/Volume hi", "bad.txt:1: \"Canvas/Volume\" has no input field\n"},
+    {"move Nowhere Mover", "bad.txt:1: no object \"Nowhere\"\n"},
+    {"move Mover Nowhere", "bad.txt:1: no object \"Nowhere\"\n"},
+    {"press @TriggerCounter.begins", "bad.txt:1: \"@TriggerCounter.begins\" is not an object\n"},
+    {"press @TriggerCounter", "bad.txt:1: expected @Type.field, not \"@TriggerCounter\"\n"},
+    {"press @.x", "bad.txt:1: expected @Type.field, not \"@.x\"\n"},
+    {"print @Nope.x", "bad.txt:1: unknown type \"Nope\"\n"},
+    {"print @TriggerCounter.nope", "bad.txt:1: TriggerCounter has no field \"nope\"\n"},
+    {"print @TriggerCounter.begins[x]", "bad.txt:1: bad index in \"@TriggerCounter.begins[x]\"\n"},
+    {"print @TriggerCounter.begins[1", "bad.txt:1: bad index in \"@TriggerCounter.begins[1\"\n"},
+    {"print @Player003.Parking[0]", "bad.txt:1: no live Player003\n"},
+    // Operations and fields.
+    {"call Nope Show", "bad.txt:1: unknown type \"Nope\"\n"},
+    {"call Activator Nope", "bad.txt:1: Activator has no operation \"Nope\"\n"},
+    {"call Activator HideIn", "bad.txt:1: Activator.HideIn needs an argument\n"},
+    {"call Activator HideIn x", "bad.txt:1: Activator.HideIn needs an argument of type number\n"},
+    {"call Activator Show 1", "bad.txt:1: Activator.Show takes no argument\n"},
+    {"call Gameplay003 Skip", "bad.txt:1: no live Gameplay003\n"},
+    {"set Canvas 1", "bad.txt:1: set needs a field target @Type.field\n"},
+    {"set @TriggerCounter.nope 1", "bad.txt:1: TriggerCounter has no field \"nope\"\n"},
+    {"set @TriggerCounter.begins[0] 1", "bad.txt:1: \"@TriggerCounter.begins[0]\" is not a plain field\n"},
+    {"set @TriggerCounter.begins x", "bad.txt:1: \"@TriggerCounter.begins\": expected integer\n"},
+};
+
+TEST(ScriptErrors, ABadLineStopsTheRunAndSaysWhy) {
+    for (const BadLine& c : badLines) {
+        SCOPED_TRACE(c.script);
+        test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
+        ASSERT_TRUE(game.app->start());
+        std::istringstream script(c.script);
+        std::ostringstream out, err;
+        Automation automation(*game.app, out, err);
+        EXPECT_EQ(automation.run(script, "bad.txt"), 2);
+        EXPECT_EQ(err.str(), c.error);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+// Quits the game on its third update, as the game's own quit button would.
+struct QuitOnThirdFrame : Behaviour {
+    void update() override {
+        if (++updates == 3) world()->requestQuit();
+    }
+    int updates = 0;
+};
+
+// A count of frames or seconds too big to finish runs until the game quits; the script stops there.
+TEST(ScriptFrames, AnEndlessCountRunsUntilTheGameQuits) {
+    for (const char* script : {"frames 1e19\nprint world", "seconds 1e300\nprint world"}) {
+        SCOPED_TRACE(script);
+        test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
+        ASSERT_TRUE(game.app->start());
+        auto* quitter = game.world().addComponent<QuitOnThirdFrame>(game.world().createObject("Quitter"));
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        Automation automation(*game.app, out, err);
+        EXPECT_EQ(automation.run(in, "endless.txt"), 0) << err.str();
+        EXPECT_EQ(quitter->updates, 3);
+        EXPECT_EQ(out.str(), "");
+    }
+}
 
 }  // namespace
 }  // namespace kb::app
