@@ -350,6 +350,10 @@ bool vecFromJson(const json& j, float* v, int n, BindContext& ctx) {
     return true;
 }
 
+json assetJson(const Asset* a) {
+    return a ? json(a->name()) : json(nullptr);
+}
+
 json objectRefJson(Object* o, bool wasSet) {
     if (o) return o->path();
     if (wasSet) return json{{"destroyed", true}};

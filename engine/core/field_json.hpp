@@ -93,6 +93,8 @@ struct ObjectRefJson {
 json vecToJson(const float* v, int n);
 bool vecFromJson(const json& j, float* v, int n, BindContext& ctx);
 json objectRefJson(Object* o, bool wasSet);
+// An asset as automation shows it: its name, or null.
+json assetJson(const Asset* a);
 
 // The JSON of a value of a described field type.
 template <class F>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/bullet_math.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigid_body.hpp"
 
@@ -21,19 +22,6 @@ constexpr int kColliderTag = 0x6b63;  // user pointer is a Collider (static coll
 // enough to freeze a body that glides on purpose.
 constexpr btScalar kSleepLinear = 0.1f;
 constexpr btScalar kSleepAngular = 0.1f;
-
-btVector3 toBt(glm::vec3 v) {
-    return {v.x, v.y, v.z};
-}
-glm::vec3 toGlm(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-btQuaternion toBt(const glm::quat& q) {
-    return {q.x, q.y, q.z, q.w};
-}
-glm::quat toGlm(const btQuaternion& q) {
-    return glm::quat(q.w(), q.x(), q.y(), q.z());
-}
 
 glm::vec3 worldScale(const Object& o) {
     glm::mat4 m = o.worldMatrix();

@@ -4,6 +4,7 @@
 
 #include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/bullet_math.hpp"
 #include "engine/physics/physics_system.hpp"
 
 namespace kb {
@@ -44,12 +45,6 @@ struct BodyKindJson {
 const FieldCodec& FieldTraits<BodyKind, void>::codec() {
     return codecOf<BodyKind, BodyKindJson>();
 }
-
-namespace {
-glm::vec3 toGlm(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-}  // namespace
 
 RigidBody::RigidBody() = default;
 

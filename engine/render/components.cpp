@@ -13,10 +13,6 @@ void registerOnce(const char* name) {
     if (!TypeRegistry::get().find(name)) registerType<T>(name);
 }
 
-nlohmann::json assetName(const Asset* a) {
-    return a ? nlohmann::json(a->name()) : nlohmann::json(nullptr);
-}
-
 }  // namespace
 
 bool MeshSource::isPrimitive() const {
@@ -72,7 +68,7 @@ void MeshRenderer::setMaterial(Material* m) {
 }
 
 nlohmann::json MeshRenderer::state() const {
-    return {{"mesh", mesh_.name}, {"material", assetName(material())}};
+    return {{"mesh", mesh_.name}, {"material", assetJson(material())}};
 }
 
 // ---- Camera -----------------------------------------------------------------------------------------

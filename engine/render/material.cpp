@@ -5,12 +5,6 @@
 
 namespace kb {
 
-namespace {
-nlohmann::json assetName(const Asset* a) {
-    return a ? nlohmann::json(a->name()) : nlohmann::json(nullptr);
-}
-}  // namespace
-
 void Texture::setSize(int w, int h) {
     width_ = w < 0 ? 0 : w;
     height_ = h < 0 ? 0 : h;
@@ -57,7 +51,7 @@ glm::vec2 Material::textureOffset(const std::string& property) const {
 nlohmann::json Material::state() const {
     nlohmann::json textures = nlohmann::json::object();
     for (const auto& [name, t] : textures_) textures[name] = t->name();
-    return {{"mainTexture", assetName(mainTexture_)},
+    return {{"mainTexture", assetJson(mainTexture_)},
             {"textures", textures},
             {"offset", vecToJson(&mainOffset_.x, 2)},
             {"color", vecToJson(&color_.x, 4)}};

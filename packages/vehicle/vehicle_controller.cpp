@@ -9,6 +9,7 @@
 
 #include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/bullet_math.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/platform/log.hpp"
 #include "packages/vehicle/vehicle_input.hpp"
@@ -16,13 +17,6 @@
 namespace kb {
 
 namespace {
-
-btVector3 toBt(glm::vec3 v) {
-    return {v.x, v.y, v.z};
-}
-glm::vec3 toGlm(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
 
 constexpr float kStandstill = 1.0f / 3.6f;   // m/s: below this the bus counts as standing
 constexpr float kSteerSeconds = 0.3f;        // from straight ahead to full lock

@@ -5,10 +5,12 @@
 // "GamePlay" and an empty scene for any other index, so tests see every load and the scene it brings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -78,6 +80,15 @@ private:
     std::vector<std::pair<std::string, std::function<std::string()>>> probes_;
     std::vector<std::string> last_;
 };
+
+using Changes = std::vector<Timeline::Change>;
+
+// Changes in frame order, and by name and value within a frame, so two timelines compare as sets.
+inline void sortChanges(Changes& c) {
+    std::sort(c.begin(), c.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.frame, a.name, a.value) < std::tie(b.frame, b.name, b.value);
+    });
+}
 
 inline std::string activeOf(const ObjectRef& o) {
     if (!o.wasSet()) return "unset";

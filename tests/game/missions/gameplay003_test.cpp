@@ -14,14 +14,6 @@
 namespace kb::game::test {
 namespace {
 
-using Changes = std::vector<Timeline::Change>;
-
-void sortChanges(Changes& c) {
-    std::sort(c.begin(), c.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.frame, a.name, a.value) < std::tie(b.frame, b.name, b.value);
-    });
-}
-
 // Info lines (the ads calls) with the frame that wrote them.
 using Calls = std::vector<std::pair<std::string, std::uint64_t>>;
 

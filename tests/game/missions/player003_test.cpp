@@ -59,14 +59,6 @@ void watchStops(Timeline& t, CityWorld& cw) {
         t.watch("DropChar[" + std::to_string(i) + "]", [&s, i] { return activeOf(s.DropChar[i]); });
 }
 
-using Changes = std::vector<Timeline::Change>;
-
-void sortChanges(Changes& c) {
-    std::sort(c.begin(), c.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.frame, a.name, a.value) < std::tie(b.frame, b.name, b.value);
-    });
-}
-
 // Contact with the stop's trigger as the physics reports it, between two frames.
 void touch(CityWorld& cw, const std::string& tag) {
     cw.w.dispatchTriggerBegin(&cw.stopTrigger(tag), cw.city.bus);
