@@ -5,6 +5,7 @@
 
 #include "engine/platform/log.hpp"
 #include "tests/engine/ui/probe.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
@@ -22,7 +23,6 @@ using ::testing::StartsWith;
 class BindingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
         test::registerProbeTypes();
         controller = w.createObject("Controller", w.createObject("Canvas"));
         other = w.addComponent<Other>(controller);
@@ -30,6 +30,7 @@ protected:
         ctx.pointer = "/objects/2/components/0/onClick/0";
     }
 
+    test::QuietLog quietLog_;
     World w;
     Object* controller = nullptr;
     Other* other = nullptr;
