@@ -189,9 +189,9 @@ public:
     // The guards come first, so they put the process-wide state back after the world has gone.
     kb::test::QuietLog quietLog;
     kb::test::GameStateGuard gameState;
-    kb::test::TempPrefs prefs;
+    PrefsStore store;  // in memory: the city is built many times over
+    kb::test::PrefsGuard storeInUse{store};
     World w;
-    PrefsStore& store = prefs.store;
     std::size_t cursor = 0;
     std::vector<std::pair<int, std::uint64_t>> loads;  // scene index and the frame that loaded it
     std::function<void(World&, int)> beforeCommit;     // lets a test add to a scene being built
