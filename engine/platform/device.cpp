@@ -125,6 +125,11 @@ void clearSystemMemoryOverride() {
     memoryOverrideMB.store(kNoOverride);
 }
 
+std::optional<int> systemMemoryOverride() {
+    const int mb = memoryOverrideMB.load();
+    return mb == kNoOverride ? std::nullopt : std::optional<int>(mb);
+}
+
 bool openLink(std::string_view url) {
     const bool web = startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
     if (!web) {
@@ -167,6 +172,12 @@ void setLinkOpener(LinkOpener opener) {
     LinkState& s = links();
     std::lock_guard lock(s.mutex);
     s.opener = std::move(opener);
+}
+
+LinkOpener linkOpener() {
+    LinkState& s = links();
+    std::lock_guard lock(s.mutex);
+    return s.opener;
 }
 
 std::vector<std::string> openedLinks() {

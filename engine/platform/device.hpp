@@ -3,6 +3,7 @@
 // Facts about the device the game runs on, and opening web links in the user's browser.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ int systemMemoryMB();
 // Pretends the machine has `mb` MB (the --device-ram option); negative values count as 0.
 void setSystemMemoryOverrideMB(int mb);
 void clearSystemMemoryOverride();
+// The pretended size, if one is set.
+std::optional<int> systemMemoryOverride();
 
 // Starts the program that shows a link. Gets a URL that already passed the checks of openLink.
 using LinkOpener = std::function<bool(const std::string& url)>;
@@ -24,6 +27,8 @@ using LinkOpener = std::function<bool(const std::string& url)>;
 bool openLink(std::string_view url);
 // Replaces the opener (tests use one that records); an empty function restores xdg-open.
 void setLinkOpener(LinkOpener opener);
+// The opener in use; empty while it is xdg-open.
+LinkOpener linkOpener();
 // The URLs openLink handed to an opener that reported success, oldest first.
 std::vector<std::string> openedLinks();
 void clearOpenedLinks();

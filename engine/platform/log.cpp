@@ -14,6 +14,7 @@ struct LogState {
     std::deque<LogLine> kept;
     std::size_t total = 0;  // lines ever written; kept.back() is line number total - 1
     std::FILE* file = nullptr;
+    std::filesystem::path filePath;
     bool echo = true;
 };
 
@@ -95,6 +96,7 @@ bool Log::openFile(const std::filesystem::path& path) {
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = f;
+    s.filePath = path;
     return true;
 }
 
@@ -103,12 +105,25 @@ void Log::closeFile() {
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
+    s.filePath.clear();
+}
+
+std::filesystem::path Log::filePath() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.filePath;
 }
 
 void Log::setEcho(bool on) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.echo = on;
+}
+
+bool Log::echo() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.echo;
 }
 
 std::vector<LogLine> Log::lines() {

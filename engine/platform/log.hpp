@@ -37,9 +37,12 @@ public:
     // Replaces a file opened before. On failure logs an error and returns false.
     static bool openFile(const std::filesystem::path& path);
     static void closeFile();
+    // The file lines go to, empty when none is open.
+    static std::filesystem::path filePath();
 
     // Whether lines also go to standard error (on by default); tests turn it off.
     static void setEcho(bool on);
+    static bool echo();
 
     // The kept lines, oldest first (a copy, so another thread may keep logging).
     static std::vector<LogLine> lines();

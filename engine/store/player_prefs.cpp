@@ -16,4 +16,8 @@ void Prefs::use(PrefsStore* store) {
     g_store = store;
 }
 
+PrefsStore* Prefs::installed() {
+    return g_store;
+}
+
 }  // namespace kb

@@ -10,6 +10,8 @@ public:
     static PrefsStore& get();
     // Makes `store` the one in use (not owned); nullptr goes back to the in-memory one.
     static void use(PrefsStore* store);
+    // The installed store, or nullptr while the in-memory one is in use (so it can be put back).
+    static PrefsStore* installed();
 };
 
 }  // namespace kb

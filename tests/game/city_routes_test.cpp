@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "city_game.hpp"
-#include "engine/platform/input.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/state/keys.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
@@ -26,12 +25,6 @@ using kb::test::KeyboardDriver;
 
 class CityRoute : public test::CityScene, public testing::WithParamInterface<int> {
 protected:
-    void TearDown() override {
-        KeyboardDriver::letGo();
-        Input::reset();
-        CityScene::TearDown();
-    }
-
     // Drives along the arrows of `route` until `arrived` holds; fails with where the bus got stuck.
     template <class Arrived>
     void driveUntil(Object& route, Object& marker, Arrived arrived, const char* leg) {

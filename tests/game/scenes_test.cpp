@@ -167,7 +167,6 @@ TEST_F(CityScene, TheBusDrivesOnceTheEngineIsStartedAndItsWheelsShowIt) {
     Input::setKey(Key::Right, false);
     EXPECT_GT(rolls.x, 0.3f) << "the front wheel points right";
     EXPECT_NEAR(axle.y, 0, 0.05f) << "the wheel stays upright";
-    Input::reset();
 }
 
 TEST_P(CityLevel, EveryWalkerBoardsAndTheDropOffCompletesTheLevel) {

@@ -10,3 +10,16 @@
 #define KB_LEAK_CHECK_OFF() ((void)0)
 #define KB_LEAK_CHECK_ON() ((void)0)
 #endif
+
+namespace kb::test {
+
+// The leak checker looks away while this lives, and looks again when it goes.
+class LeakCheckOff {
+public:
+    LeakCheckOff() { KB_LEAK_CHECK_OFF(); }
+    ~LeakCheckOff() { KB_LEAK_CHECK_ON(); }
+    LeakCheckOff(const LeakCheckOff&) = delete;
+    LeakCheckOff& operator=(const LeakCheckOff&) = delete;
+};
+
+}  // namespace kb::test

@@ -1,15 +1,14 @@
 #pragma once
 // The whole game as `kerbside --headless` runs it, on the project's scene data (or another assets
-// folder), in a data folder of its own that goes with it. The class-wide state the game's scripts
-// keep (the ads manager's instance, the selected level) is reset when it goes, so the next game
-// starts clean.
+// folder), in a data folder of its own that goes with it. The process-wide state a run changes (the
+// engine's log, store, input, clock and device facts, and the class-wide state of the game's scripts)
+// is put back as it was when it goes, so the next game starts clean.
 #include <filesystem>
 #include <memory>
 
 #include "app/game_app.hpp"
-#include "engine/platform/log.hpp"
-#include "game/ads/ads_manager.hpp"
-#include "game/state/level_selection.hpp"
+#include "tests/support/engine_guards.hpp"
+#include "tests/support/game_guards.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace kb::test {
@@ -20,22 +19,18 @@ inline std::filesystem::path gameAssets() {
 
 struct HeadlessGame {
     explicit HeadlessGame(const std::filesystem::path& assets = gameAssets()) {
-        Log::setEcho(false);
         app::Options o;
         o.headless = true;
         o.dataDir = data.path().string();
         o.assetsDir = assets.string();
         app = std::make_unique<app::GameApp>(o);
     }
-    ~HeadlessGame() {
-        app.reset();
-        game::AdsManager::instance = nullptr;
-        game::Level_Selection::LevelNO = 0;
-    }
     World& world() { return app->world(); }
 
     TempDir data{"kerbside-game"};
-    std::unique_ptr<app::GameApp> app;
+    EngineStateGuard engineState;
+    GameStateGuard gameState;
+    std::unique_ptr<app::GameApp> app;  // goes first, while the guards still hold
 };
 
 }  // namespace kb::test

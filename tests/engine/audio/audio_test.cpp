@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
@@ -22,7 +23,6 @@ public:
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
         registerAudioTypes();
         w.clock().setFixedFrameStep(1.0 / 60);
         bell.setDuration(1.0);
@@ -34,6 +34,7 @@ protected:
         for (int i = 0; i < n; ++i) w.frame(1.0 / 60);
     }
 
+    test::QuietLog quietLog_;
     World w;
     AudioClip& bell = w.addAsset<AudioClip>("bell");
     AudioClip& horn = w.addAsset<AudioClip>("horn");

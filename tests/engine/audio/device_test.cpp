@@ -1,27 +1,13 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "engine/audio/audio.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/named_sounds.hpp"
 #include "engine/platform/log.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
-
-// SDL picks its audio driver from the environment when its audio starts.
-class DriverEnv {
-public:
-    explicit DriverEnv(const char* driver) {
-        if (const char* old = getenv("SDL_AUDIODRIVER")) old_ = old, had_ = true;
-        setenv("SDL_AUDIODRIVER", driver, 1);
-    }
-    ~DriverEnv() { had_ ? setenv("SDL_AUDIODRIVER", old_.c_str(), 1) : unsetenv("SDL_AUDIODRIVER"); }
-
-private:
-    std::string old_;
-    bool had_ = false;
-};
 
 // A named sound of the tests' own, a quiet hum that loops.
 const char* testHum() {
@@ -43,7 +29,7 @@ std::vector<LogLine> errorsSince(std::size_t cursor) {
 }
 
 TEST(AudioDevice, WithoutADeviceTheGameGoesOnSilentAfterOneError) {
-    Log::setEcho(false);
+    test::QuietLog quietLog;
     registerAudioTypes();
     World w;
     w.clock().setFixedFrameStep(1.0 / 60);
@@ -54,7 +40,7 @@ TEST(AudioDevice, WithoutADeviceTheGameGoesOnSilentAfterOneError) {
     source->setClip(&door);
     AudioSystem& audio = w.system<AudioSystem>();
 
-    DriverEnv env("no-such-driver");
+    test::EnvVar driver("SDL_AUDIODRIVER", "no-such-driver");  // SDL reads it when its audio starts
     const std::size_t cursor = Log::total();
     EXPECT_FALSE(audio.openAudioDevice());
     EXPECT_EQ(errorsSince(cursor).size(), 1u);
@@ -67,7 +53,7 @@ TEST(AudioDevice, WithoutADeviceTheGameGoesOnSilentAfterOneError) {
 }
 
 TEST(AudioDevice, PlaysThroughTheDeviceWhileTheGameRunsAndCloses) {
-    Log::setEcho(false);
+    test::QuietLog quietLog;
     registerAudioTypes();
     World w;
     w.clock().setFixedFrameStep(1.0 / 60);
@@ -75,7 +61,7 @@ TEST(AudioDevice, PlaysThroughTheDeviceWhileTheGameRunsAndCloses) {
     hum.setSynth(testHum());
     AudioSystem& audio = w.system<AudioSystem>();
 
-    DriverEnv env("dummy");  // SDL's silent driver: a real device thread that reads the mixer
+    test::EnvVar driver("SDL_AUDIODRIVER", "dummy");  // a silent driver with a real device thread
     const std::size_t cursor = Log::total();
     ASSERT_TRUE(audio.openAudioDevice()) << (errorsSince(cursor).empty() ? "" : errorsSince(cursor)[0].text);
     EXPECT_TRUE(audio.openAudioDevice());  // already open

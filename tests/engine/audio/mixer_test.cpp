@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.hpp"
-#include "engine/platform/log.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
@@ -12,7 +12,6 @@ namespace {
 class MixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
         registerAudioTypes();
         w.clock().setFixedFrameStep(1.0 / 60);
         w.system<AudioSystem>().setMixer(&mixer);
@@ -46,6 +45,7 @@ protected:
         return out.size();
     }
 
+    test::QuietLog quietLog_;
     World w;
     Mixer mixer{kSampleRate, 1};
     AudioSource* a = nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/core/meta.hpp"
 #include "engine/platform/log.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
@@ -108,7 +109,7 @@ TEST(World, WorldTransformsFollowTheParent) {
 }
 
 TEST(World, ASceneLoadRequestedInAStepHappensAtTheEndOfTheFrame) {
-    Log::setEcho(false);
+    test::QuietLog quietLog;
     g_hooks.clear();
     World w;
     w.setSceneList({"One", "Two"});

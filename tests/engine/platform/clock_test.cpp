@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string>
+
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
@@ -22,28 +22,30 @@ TimePoint fromUnix(long long seconds) {
 // to the first Sunday of November.
 constexpr const char* kEastern = "EST5EDT,M3.2.0,M11.1.0";
 
-// Runs a test in a given time zone and puts the old one back.
-class ZoneTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    }
-    void TearDown() override {
-        if (saved_) {
-            setenv("TZ", saved_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
+// The C library's time zone: TZ set and read again, and the zone before back (and read again) when
+// the guard goes.
+class ZoneGuard {
+public:
+    void use(const char* tz) {
+        tz_.set(tz);
         tzset();
-        setDateTimePattern(kInvariantDateTimePattern);
-        LocalClock::reset();
     }
-    static void useZone(const char* tz) {
-        setenv("TZ", tz, 1);
+    ~ZoneGuard() {
+        tz_.restore();
         tzset();
     }
 
-    std::optional<std::string> saved_;
+private:
+    test::EnvVar tz_{"TZ"};
+};
+
+// Runs a test in a given time zone; the zone, the local clock and the date pattern are put back.
+class ZoneTest : public testing::Test {
+protected:
+    void useZone(const char* tz) { zone_.use(tz); }
+
+    ZoneGuard zone_;
+    test::LocalClockGuard clock_;
 };
 
 TEST_F(ZoneTest, GeneralTextIsLocalTimeInTheCurrentZone) {

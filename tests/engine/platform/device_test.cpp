@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/log.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
@@ -14,24 +15,16 @@ namespace {
 // Tests never start a browser: links go to a recorder.
 class LinkTest : public testing::Test {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        cursor_ = Log::total();
-        clearOpenedLinks();
-        setLinkOpener([this](const std::string& url) {
-            handed_.push_back(url);
-            return openerSucceeds_;
-        });
-    }
-    void TearDown() override {
-        setLinkOpener([](const std::string&) { return false; });
-        clearOpenedLinks();
-    }
     std::vector<LogLine> newLines() { return Log::takeSince(cursor_); }
 
     std::vector<std::string> handed_;
     bool openerSucceeds_ = true;
-    std::size_t cursor_ = 0;
+    test::QuietLog quietLog_;
+    test::DeviceGuard device_{[this](const std::string& url) {
+        handed_.push_back(url);
+        return openerSucceeds_;
+    }};
+    std::size_t cursor_ = Log::total();
 };
 
 TEST_F(LinkTest, WebLinksAreHandedOverUnchanged) {
@@ -102,6 +95,7 @@ int memTotalMB() {
 }
 
 TEST(SystemMemory, OverrideReplacesTheMachineValueUntilCleared) {
+    test::DeviceGuard device;
     clearSystemMemoryOverride();
     const int real = memTotalMB();
     ASSERT_GT(real, 0);

@@ -1,4 +1,5 @@
 #include "engine/platform/log.hpp"
+#include "tests/support/engine_guards.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,12 @@
 namespace kb {
 namespace {
 
+// Each test starts with no kept lines; the guard puts the echo and the file back.
 class LogTest : public testing::Test {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-    }
-    void TearDown() override {
-        Log::closeFile();
-        Log::setEcho(false);
-        Log::clear();
-    }
+    void SetUp() override { Log::clear(); }
+
+    test::QuietLog quietLog_;
 };
 
 std::string readAll(const std::filesystem::path& p) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/log.hpp"
+#include "tests/support/engine_guards.hpp"
 #include "tests/support/offscreen_window.hpp"
 
 namespace kb {
@@ -83,11 +83,12 @@ TEST(WindowPauseTest, PausesForMinimiseAndBackgroundAtOnceAndForFocusOnlyAfterTh
 }
 
 // One offscreen window for the suite; its GL context keeps the software driver's allocations,
-// which the leak checker is told to ignore while it lives.
+// which the leak checker is told to ignore while it lives. The window writes what it hears into the
+// input, which each test starts and ends without.
 class WindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Log::setEcho(false);
+        test::QuietLog quiet;
         window_ = test::openOffscreenWindow("window test", 64, 64, openError_);
     }
     static void TearDownTestSuite() { test::closeOffscreenWindow(window_); }
@@ -115,6 +116,8 @@ protected:
 
     static std::unique_ptr<Window> window_;
     static std::string openError_;
+    test::QuietLog quietLog_;
+    test::InputGuard input_;
     double now_ = 100;
 };
 std::unique_ptr<Window> WindowTest::window_;

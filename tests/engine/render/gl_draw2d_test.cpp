@@ -7,15 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/core/world.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/ui/widgets.hpp"
 
 #include "tests/support/driver_leaks.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
@@ -25,10 +24,6 @@ constexpr int kW = 320, kH = 80;
 class GlDraw2DTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        KB_LEAK_CHECK_OFF();
-        leakCheckOff_ = true;
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -56,7 +51,6 @@ protected:
         }
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (leakCheckOff_) KB_LEAK_CHECK_ON();
     }
 
     void clear() {
@@ -74,7 +68,9 @@ protected:
         return &px[(static_cast<std::size_t>(kH - 1 - y) * kW + x) * 4];
     }
 
-    bool leakCheckOff_ = false;
+    test::QuietLog quietLog_;
+    test::LeakCheckOff leakCheckOff_;  // until the context has gone
+    test::EnvVar videoDriver_{"SDL_VIDEODRIVER", "offscreen", false};
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GLuint fbo_ = 0, colour_ = 0;

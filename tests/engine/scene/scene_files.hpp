@@ -12,6 +12,7 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "tests/support/engine_guards.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace kb::scenetest {
@@ -61,7 +62,6 @@ class SceneFiles : public testing::Test {
 protected:
     void SetUp() override {
         registerTestTypes();
-        Log::setEcho(false);
         cursor_ = Log::total();
     }
 
@@ -98,6 +98,7 @@ protected:
         return out;
     }
 
+    test::QuietLog quietLog_;
     const test::TempDir tmp_{"kb-scene"};
     const fs::path dir_ = tmp_.path();
     std::size_t cursor_ = 0;

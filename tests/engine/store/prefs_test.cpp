@@ -1,4 +1,5 @@
 #include "engine/store/prefs.hpp"
+#include "tests/support/engine_guards.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,6 @@ namespace fs = std::filesystem;
 class PrefsTest : public testing::Test {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
         cursor_ = Log::total();
         file_ = PrefsStore::fileIn(dir_);
     }
@@ -51,6 +51,7 @@ protected:
         return out;
     }
 
+    test::QuietLog quietLog_;
     const test::TempDir tmp_{"kb-prefs"};
 
     const fs::path dir_ = tmp_.path();
@@ -433,22 +434,12 @@ TEST(PrefsLocation, FollowsXdgDataHome) {
         {"", "/home/me", "/home/me/.local/share/kerbside"},
         {"relative/dir", "/home/me", "/home/me/.local/share/kerbside"},  // relative paths are ignored
     };
-    auto saved = [](const char* name) -> std::optional<std::string> {
-        const char* v = std::getenv(name);
-        return v ? std::optional<std::string>(v) : std::nullopt;
-    };
-    auto restore = [](const char* name, const std::optional<std::string>& v) {
-        v ? setenv(name, v->c_str(), 1) : unsetenv(name);
-    };
-    const auto xdg = saved("XDG_DATA_HOME");
-    const auto home = saved("HOME");
+    test::EnvVar xdg("XDG_DATA_HOME"), home("HOME");
     for (const Case& c : cases) {
-        c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
-        setenv("HOME", c.home, 1);
+        xdg.set(c.xdg);
+        home.set(c.home);
         EXPECT_EQ(PrefsStore::defaultDataDir(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
     }
-    restore("XDG_DATA_HOME", xdg);
-    restore("HOME", home);
     EXPECT_EQ(PrefsStore::fileIn("/d"), fs::path("/d/prefs.sqlite"));
 }
 

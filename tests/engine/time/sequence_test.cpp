@@ -10,6 +10,7 @@
 #include "engine/core/meta.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/log.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
@@ -200,7 +201,7 @@ TEST(Sequence, RunsItsStepsWhenTheyAreDue) {
          },
          {"ping@70"}},
     };
-    Log::setEcho(false);
+    test::QuietLog quietLog;
     for (const Case& c : cases) {
         Fixture f;
         c.run(f);
@@ -209,7 +210,7 @@ TEST(Sequence, RunsItsStepsWhenTheyAreDue) {
 }
 
 TEST(Sequence, LogsOneWarningForEachCallThroughADestroyedHandle) {
-    Log::setEcho(false);
+    test::QuietLog quietLog;
     Fixture f;
     Object* victim = f.w.createObject("victim");
     f.s->startSequence(f.s->touchesDestroyed(ObjectRef(victim)));
@@ -224,7 +225,7 @@ TEST(Sequence, LogsOneWarningForEachCallThroughADestroyedHandle) {
 }
 
 TEST(Sequence, SceneUnloadEndsTheScenesSequencesButNotPersistentOnes) {
-    Log::setEcho(false);
+    test::QuietLog quietLog;
     World w;
     std::vector<std::string> trace;
     g_trace = &trace;

@@ -6,6 +6,7 @@
 
 #include "engine/platform/log.hpp"
 #include "tests/engine/ui/probe.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
@@ -23,7 +24,6 @@ using ::testing::StartsWith;
 class BindingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
         test::registerProbeTypes();
         controller = w.createObject("Controller", w.createObject("Canvas"));
         other = w.addComponent<Other>(controller);
@@ -31,6 +31,7 @@ protected:
         ctx.pointer = "/objects/2/components/0/onClick/0";
     }
 
+    test::QuietLog quietLog_;
     World w;
     Object* controller = nullptr;
     Other* other = nullptr;

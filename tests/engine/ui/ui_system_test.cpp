@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "engine/platform/input.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/ui/widgets.hpp"
 #include "tests/engine/ui/probe.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 
@@ -30,8 +30,6 @@ using Calls = std::vector<std::string>;
 // the screen. Each button calls SetName with its own name when it fires.
 struct UiScene {
     UiScene() {
-        Log::setEcho(false);
-        Input::reset();
         registerUiTypes();
         test::registerProbeTypes();
         w.clock().setFixedFrameStep(1.0 / 60);
@@ -40,8 +38,6 @@ struct UiScene {
         probe = w.addComponent<Probe>(w.createObject("Controller"));
         ui = &w.system<UiSystem>();
     }
-    ~UiScene() { Input::reset(); }
-
     Object* place(const std::string& name, Object* parent, float x, float y, float width, float height,
                   int order = 0) {
         Object* o = w.createObject(name, parent);
@@ -77,6 +73,8 @@ struct UiScene {
         frame([&] { Input::setPointer(p, down); });
     }
 
+    test::QuietLog quietLog;
+    test::InputGuard input;
     World w;
     Object* canvas = nullptr;
     Probe* probe = nullptr;

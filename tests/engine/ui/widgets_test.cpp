@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/platform/log.hpp"
 #include "tests/engine/ui/probe.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
@@ -16,7 +16,6 @@ using Calls = std::vector<std::string>;
 class WidgetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
         registerUiTypes();
         test::registerProbeTypes();
         canvas = w.createObject("Canvas");
@@ -31,6 +30,7 @@ protected:
         return b;
     }
 
+    test::QuietLog quietLog_;
     World w;
     Object* canvas = nullptr;
     Probe* probe = nullptr;

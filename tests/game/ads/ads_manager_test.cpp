@@ -6,17 +6,19 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/log.hpp"
 #include "game/missions/register.hpp"
+#include "tests/support/engine_guards.hpp"
+#include "tests/support/game_guards.hpp"
 
 namespace kb::game {
 namespace {
 
 struct AdsWorld {
+    kb::test::QuietLog quietLog;
+    kb::test::GameStateGuard gameState;
     World w;
     std::size_t cursor;
     AdsWorld() {
-        Log::setEcho(false);
         registerGameTypes();
-        AdsManager::instance = nullptr;
         w.clock().setFixedFrameStep(1.0 / 60);
         w.setSceneList({"Start", "MainMenu"});
         w.setSceneBuilder([](World& world, int index) {
@@ -27,7 +29,6 @@ struct AdsWorld {
         });
         cursor = Log::total();
     }
-    ~AdsWorld() { AdsManager::instance = nullptr; }
     AdsManager* managerIn(int scene) {
         for (AdsManager* m : w.componentsOf<AdsManager>())
             if (m->object()->scene() == scene) return m;

@@ -20,7 +20,6 @@
 #include "engine/physics/rigid_body.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/render/material.hpp"
-#include "engine/store/player_prefs.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/ads/ads_manager.hpp"
 #include "game/missions/gameplay003.hpp"
@@ -31,6 +30,8 @@
 #include "game/state/music.hpp"
 #include "packages/paths/path_follower.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
+#include "tests/support/engine_guards.hpp"
+#include "tests/support/game_guards.hpp"
 
 namespace kb::game::test {
 
@@ -124,10 +125,7 @@ class CityWorld {
 public:
     // Builds the city for `level` (the selected city level number) and starts it unless told not to.
     explicit CityWorld(int level = 5, bool startNow = true) {
-        Log::setEcho(false);
         registerGameTypes();
-        Prefs::use(&store);
-        AdsManager::instance = nullptr;
         Level_Selection::LevelNO = level;
         w.clock().setFixedFrameStep(1.0 / 60);
         w.setSceneList({"Start", "MainMenu", "Level_selection", "GamePlay", "Snow"});
@@ -165,12 +163,6 @@ public:
             frames(1);
         }
     }
-    ~CityWorld() {
-        Prefs::use(nullptr);
-        AdsManager::instance = nullptr;
-        Level_Selection::LevelNO = 0;
-    }
-
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             w.frame(0);
@@ -205,8 +197,12 @@ public:
         return *o;
     }
 
+    // The guards come first, so they put the process-wide state back after the world has gone.
+    kb::test::QuietLog quietLog;
+    kb::test::GameStateGuard gameState;
+    PrefsStore store;  // in memory: the city is built many times over
+    kb::test::PrefsGuard storeInUse{store};
     World w;
-    PrefsStore store;
     std::size_t cursor = 0;
     std::vector<std::pair<int, std::uint64_t>> loads;  // scene index and the frame that loaded it
     std::function<void(World&, int)> beforeCommit;     // lets a test add to a scene being built
@@ -314,18 +310,12 @@ private:
     }
 };
 
-// Resets the level handoff and the ads manager around each test that builds no CityWorld.
+// A quiet log and a fresh level handoff and ads manager for a test that builds no CityWorld.
 struct GlobalsGuard {
-    GlobalsGuard() {
-        Log::setEcho(false);
-        registerGameTypes();
-        AdsManager::instance = nullptr;
-        Level_Selection::LevelNO = 0;
-    }
-    ~GlobalsGuard() {
-        AdsManager::instance = nullptr;
-        Level_Selection::LevelNO = 0;
-    }
+    GlobalsGuard() { registerGameTypes(); }
+
+    kb::test::QuietLog quietLog;
+    kb::test::GameStateGuard gameState;
 };
 
 }  // namespace kb::game::test

@@ -29,8 +29,8 @@ public:
 };
 
 struct BoardingWorld {
-    World w;
     GlobalsGuard guard;
+    World w;
     Dooropenclose* handler = nullptr;
     Toucher* toucher = nullptr;
     std::size_t cursor = Log::total();

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/store/player_prefs.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb::game {
 namespace {
@@ -51,27 +51,23 @@ TEST(StoredKeys, EachKeyReadsItsAbsentValueThenWhatWasWrittenUnderItsOwnType) {
     };
     for (const KeyRow& row : rows) {
         SCOPED_TRACE(row.name);
-        PrefsStore store;
-        Prefs::use(&store);
+        kb::test::TempPrefs prefs;
         EXPECT_EQ(row.read(), row.absent);
-        EXPECT_TRUE(store.all().empty()) << "reading writes nothing ahead of time";
+        EXPECT_TRUE(prefs.store.all().empty()) << "reading writes nothing ahead of time";
         row.write();
         EXPECT_EQ(row.read(), row.written);
-        auto entries = store.all();
+        auto entries = prefs.store.all();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].key, row.name);
         EXPECT_EQ(entries[0].type, row.type);
-        Prefs::use(nullptr);
     }
 }
 
 TEST(StoredKeys, OnlyTheDateKeyIsTestedForPresence) {
-    PrefsStore store;
-    Prefs::use(&store);
+    kb::test::TempPrefs prefs;
     EXPECT_FALSE(keys::SavedDate.exists());
     keys::SavedDate.set("");
     EXPECT_TRUE(keys::SavedDate.exists()) << "an empty date is still a stored one";
-    Prefs::use(nullptr);
 }
 
 }  // namespace

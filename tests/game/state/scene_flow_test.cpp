@@ -12,18 +12,19 @@
 #include "game/missions/register.hpp"
 #include "game/state/music.hpp"
 #include "game/state/splash.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb::game {
 namespace {
 
 // A world whose scenes are built by small functions, and which notes every load and its frame.
 struct FlowWorld {
+    kb::test::QuietLog quietLog;
     World w;
     std::map<int, std::function<void(World&)>> scenes;
     std::vector<std::pair<int, std::uint64_t>> loads;
 
     FlowWorld() {
-        Log::setEcho(false);
         registerGameTypes();
         w.clock().setFixedFrameStep(1.0 / 60);
         w.setSceneList({"Start", "MainMenu", "Level_selection", "GamePlay", "Snow"});

@@ -6,16 +6,17 @@
 
 #include "engine/core/world.hpp"
 #include "engine/platform/log.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
 
 struct Walk {
+    test::QuietLog quietLog;
     World w;
     Object* walker;
     PathFollower* f;
     Walk() {
-        Log::setEcho(false);
         registerPathTypes();
         w.clock().setFixedFrameStep(1.0 / 60);
         walker = w.createObject("Walker");

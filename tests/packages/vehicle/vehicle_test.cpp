@@ -11,6 +11,8 @@
 #include "engine/platform/log.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/vehicle/vehicle_input.hpp"
+#include "tests/support/control_scheme_guard.hpp"
+#include "tests/support/engine_guards.hpp"
 
 namespace kb {
 namespace {
@@ -18,6 +20,9 @@ namespace {
 // A 12 t bus like the city's on a flat static road whose top is at y = 0, with the keyboard and the
 // on-screen pedals and steering buttons of the buttons scheme.
 struct Road {
+    test::QuietLog quietLog;
+    test::InputGuard input;
+    test::ControlSchemeGuard scheme;
     World w;
     Object* bus;
     RigidBody* body;
@@ -26,10 +31,7 @@ struct Road {
     Button *left, *right, *go, *stop;
 
     Road() {
-        Log::setEcho(false);
-        Input::reset();
         registerVehicleTypes();
-        VehicleInput::setScheme(0);
         w.clock().setFixedFrameStep(1.0 / 60);
         Object* ground = w.createObject("Ground");
         ground->setPosition({0, -0.5f, 0});
@@ -58,8 +60,6 @@ struct Road {
         controls->brake = Ref<Button>(stop);
         controls->accelerate = Ref<Button>(go);
     }
-    ~Road() { Input::reset(); }
-
     Button* button(Object* parent, const char* name, glm::vec4 rect) {
         Object* o = w.createObject(name, parent);
         auto* r = w.addComponent<UiRect>(o);
@@ -344,7 +344,6 @@ TEST(ControlSchemes, EachShowsItsGroupAndTheChoiceIsKept) {
             EXPECT_EQ(groups[i]->activeSelf(), c.shown[i]) << c.scheme << " " << names[i];
     }
     EXPECT_EQ(VehicleInput::scheme(), ControlScheme::Joystick);
-    VehicleInput::setScheme(0);
 }
 
 TEST(ControlSchemes, TiltSteersOnlyInTheTiltScheme) {
@@ -355,7 +354,6 @@ TEST(ControlSchemes, TiltSteersOnlyInTheTiltScheme) {
         r.w.frame(0);
         EXPECT_FLOAT_EQ(r.controls->last().steer, scheme == 1 ? 0.5f : 0.0f);
     }
-    VehicleInput::setScheme(0);
 }
 
 // The pointer turns the steering wheel round its centre and pushes the joystick's knob about its base,
@@ -405,7 +403,6 @@ TEST(ControlSchemes, ThePointerTurnsTheWheelAndPushesTheStick) {
     pointer({1000, 120}, false);
     EXPECT_EQ(r.controls->last().brake, 0);
     EXPECT_EQ(r.controls->stick->offsets(), glm::vec4(-35, -35, 35, 35));
-    VehicleInput::setScheme(0);
 }
 
 // Scene data: the bus's tuning refuses values that would break its physics, where they are written.
