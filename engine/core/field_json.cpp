@@ -115,6 +115,23 @@ struct VecJson {
     static json toJson(const V& v) { return vecToJson(&v.x, N); }
 };
 
+// An object path from scene data into *out: null names nothing, any other value must name an object.
+// False after reporting what is wrong.
+bool objectAt(const json& j, BindContext& ctx, Object*& out) {
+    out = nullptr;
+    if (j.is_null()) return true;
+    if (!j.is_string()) {
+        ctx.error("expected an object path");
+        return false;
+    }
+    out = ctx.resolveObject(j.get<std::string>());
+    if (!out) {
+        ctx.error("no object \"" + j.get<std::string>() + "\"");
+        return false;
+    }
+    return true;
+}
+
 // Codecs made at run time for one template argument each (a component type, an asset class, a list's
 // element, an enum's names); kept for the whole run.
 template <class C, class A>
@@ -129,18 +146,11 @@ class ComponentRefCodec : public FieldCodec {
 public:
     explicit ComponentRefCodec(const ComponentRefAccess& a) : a_(a) {}
     bool fromJson(const json& j, void* value, BindContext& ctx) const override {
-        if (j.is_null()) {
+        Object* o = nullptr;
+        if (!objectAt(j, ctx, o)) return false;
+        if (!o) {
             a_.set(value, nullptr);
             return true;
-        }
-        if (!j.is_string()) {
-            ctx.error("expected an object path");
-            return false;
-        }
-        Object* o = ctx.resolveObject(j.get<std::string>());
-        if (!o) {
-            ctx.error("no object \"" + j.get<std::string>() + "\"");
-            return false;
         }
         Component* c = a_.find(o);
         if (!c) {
@@ -300,20 +310,9 @@ const FieldCodec& enumCodec(const EnumAccess& access) {
 }
 
 bool ObjectRefJson::fromJson(const json& j, ObjectRef& out, BindContext& ctx) {
-    if (j.is_null()) {
-        out = nullptr;
-        return true;
-    }
-    if (!j.is_string()) {
-        ctx.error("expected an object path");
-        return false;
-    }
-    Object* o = ctx.resolveObject(j.get<std::string>());
-    if (!o) {
-        ctx.error("no object \"" + j.get<std::string>() + "\"");
-        return false;
-    }
-    out = ObjectRef(o);
+    Object* o = nullptr;
+    if (!objectAt(j, ctx, o)) return false;
+    out = o ? ObjectRef(o) : ObjectRef(nullptr);
     return true;
 }
 
