@@ -62,8 +62,8 @@ public:
     void setLoop(bool on) { loop_ = on; }
     bool mute() const { return mute_; }
     void setMute(bool on) { mute_ = on; }
-    // Playback speed, 0.1 to 3: 2 plays an octave up in half the time (the engine hum follows the
-    // bus's speed this way).
+    // Playback speed, 0.1 to 3: 2 plays an octave up in half the time (an engine sound can follow its
+    // vehicle's speed this way).
     float pitch() const { return pitch_; }
     void setPitch(float p) { pitch_ = p < 0.1f ? 0.1f : (p > 3 ? 3 : p); }
     bool playOnEnable() const { return playOnEnable_; }
