@@ -50,8 +50,8 @@ struct FieldInfo {
     bool isStatic = false;
     bool plain = false;  // int, float, bool or text: printable as state and settable by automation
     const FieldCodec* codec = nullptr;
-    std::function<void*(const Component*)> address;  // where the value lives (the component may be null for
-                                                     // a class-wide field)
+    // Where the value lives; a class-wide field ignores the component, which may then be null.
+    std::function<void*(const Component*)> address;
     // The JSON side (field_json.cpp): set from scene data, read back, and what the value names.
     bool set(Component* c, const json& j, BindContext& ctx) const;
     json get(const Component* c) const;
