@@ -27,33 +27,7 @@ std::size_t utf8Prefix(const std::string& s, std::size_t chars) {
     return s.size();
 }
 
-const char* const kAlignNames[] = {"left", "center", "right"};
-
 }  // namespace
-
-namespace {
-struct TextAlignJson {
-    static bool fromJson(const json& j, TextAlign& out, BindContext& ctx);
-    static json toJson(TextAlign a) { return kAlignNames[static_cast<int>(a)]; }
-};
-}  // namespace
-
-const FieldCodec& FieldTraits<TextAlign>::codec() {
-    return codecOf<TextAlign, TextAlignJson>();
-}
-
-bool TextAlignJson::fromJson(const json& j, TextAlign& out, BindContext& ctx) {
-    if (j.is_string()) {
-        for (int i = 0; i < 3; ++i) {
-            if (j.get_ref<const std::string&>() == kAlignNames[i]) {
-                out = static_cast<TextAlign>(i);
-                return true;
-            }
-        }
-    }
-    ctx.error("expected one of \"left\", \"center\", \"right\"");
-    return false;
-}
 
 // ---- joining the UI ---------------------------------------------------------------------------------
 

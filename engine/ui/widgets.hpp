@@ -1,6 +1,7 @@
 #pragma once
 // The UI widgets scripts talk to: labels, images, buttons, sliders, input fields and their rectangles.
 // These are state only; the backend draws them and turns taps into press(), setValue() and type().
+#include <array>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -13,11 +14,12 @@
 namespace kb {
 
 // Label alignment in scene files: "left", "center" or "right".
+inline const std::array<const char*, 3>& enumNames(TextAlign) {
+    static const std::array<const char*, 3> names = {"left", "center", "right"};
+    return names;
+}
 template <>
-struct FieldTraits<TextAlign> {
-    static constexpr bool plain = false;
-    static const FieldCodec& codec();
-};
+struct FieldTraits<TextAlign> : EnumFieldTraits<TextAlign> {};
 
 // The canvas every UI rectangle is laid out on, scaled to the screen by the backend.
 inline constexpr float kReferenceWidth = 1280;
