@@ -10,35 +10,9 @@
 
 #include "engine/platform/input.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-
-#include <vector>
-#endif
-
 namespace kb {
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-// The leak checker scans every thread's thread-local blocks when the process ends. When SDL has
-// unloaded the GL driver by then, the driver's blocks are gone and the scan crashes now and then; so a
-// sanitizer build keeps every library that is loaded once the GL context exists for the whole run.
-void keepLibrariesLoaded() {
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* out) {
-            if (info->dlpi_name && *info->dlpi_name)
-                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
-            return 0;
-        },
-        &names);
-    for (const std::string& n : names) dlopen(n.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-#else
-void keepLibrariesLoaded() {}
-#endif
 
 std::optional<Key> keyOf(SDL_Scancode sc) {
     switch (sc) {
@@ -172,7 +146,6 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
         return false;
     }
     SDL_GL_SetSwapInterval(1);
-    keepLibrariesLoaded();
     // SDL starts text input with the video on desktops; the game asks for it while a field has focus.
     SDL_StopTextInput();
     textInput_ = false;
