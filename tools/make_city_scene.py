@@ -787,7 +787,8 @@ def controls():
     c = "Canvas/Controls"
 
     def pad(name, x, text):
-        return {"name": name, "components": [at_point(x, 0.5, 150, 150), {"type": "Image", "color": [1, 1, 1, 0.35]},
+        # Dark pads under white labels: they read over the bright street and sky alike.
+        return {"name": name, "components": [at_point(x, 0.5, 150, 150), {"type": "Image", "color": [0.08, 0.1, 0.14, 0.6]},
                                              {"type": "Label", "text": text}, {"type": "Button"}]}
 
     def group(name, kids, active=True):
@@ -817,16 +818,48 @@ def controls():
                   active=False)]}
 
 
+GUIDE_GREEN = [0.2, 0.9, 0.35, 1]
+
+
+def guide_mark():
+    """The HUD mark that points along the way to the next stop, with the distance to go. RouteGuide
+    turns its Pointer (an arrow drawn by the UI: a shaft and a two-bar head) and shows or hides it."""
+    def bar(name, ax, ay, w, h, turn=0):
+        o = {"name": name, "components": [at_point(ax, ay, w, h), {"type": "Image", "color": GUIDE_GREEN,
+                                                                   "blocksTouches": False}]}
+        if turn:
+            o["rotation"] = [0, 0, turn]
+        return o
+
+    pointer = {"name": "Pointer", "components": [at_point(0.5, 0.6, 90, 90)], "children": [
+        bar("Shaft", 0.5, 0.47, 14, 60),
+        bar("HeadLeft", 0.344, 0.744, 14, 40, -45),
+        bar("HeadRight", 0.656, 0.744, 14, 40, 45)]}
+    return {"name": "Guide", "active": False,
+            "components": [at_point(0.9, 0.72, 140, 150), {"type": "Image", "color": [0, 0, 0, 0.45],
+                                                           "blocksTouches": False}],
+            "children": [pointer, {"name": "Distance", "components": [
+                at_point(0.5, 0.13, 140, 36), {"type": "Label", "text": "0 m", "fontSize": 26}]}]}
+
+
 def canvas():
     gm = "GameManager"
     g = "Gameplay003"
     pause = "Canvas/PausePanel"
     kids = [
-        label("LevelCaption", 0.44, 0.95, "Level", 160, 50),
-        label("LevelNo", 0.53, 0.95, "1", 80, 50),
+        # "Level 1": the caption ends and the number starts at the middle, a space apart; the code
+        # sets only the number.
+        {"name": "LevelCaption", "components": [rect((0.5, 0.95, 0.5, 0.95), (-160, -25, -4, 25)),
+                                                {"type": "Label", "text": "Level", "align": "right"}]},
+        {"name": "LevelNo", "components": [rect((0.5, 0.95, 0.5, 0.95), (6, -25, 86, 25)),
+                                           {"type": "Label", "text": "1", "align": "left"}]},
         {"name": "Pic", "components": [at_point(0.5, 0.86, 620, 56), {"type": "Image", "color": [0, 0, 0, 0.5]},
                                        {"type": "Label", "text": "Follow the green arrows to the bus stop"}]},
         controls(),
+        guide_mark(),
+        # Puts a stuck or tipped bus back on the way; shown with the guide mark while the player drives.
+        button("Recover", 0.92, 0.5, "Recover", calls(("Guidance", "RouteGuide", "Recover")), w=170, h=64,
+               active=False),
         # The bus does not drive until its engine is started; the button then clears away.
         button("EngineStart", 0.5, 0.12, "Start engine",
                calls(("Player", "VehicleController", "StartEngine"), ("Canvas/EngineStart", "Activator", "Hide")),
@@ -838,9 +871,10 @@ def canvas():
          "components": [rect(FULL, order=70), {"type": "Image", "color": [0, 0, 0, 0.75]}, {"type": "Activator"}],
          "children": [
              label("Title", 0.5, 0.88, "Paused"),
-             button("Resume", 0.3, 0.72, "Resume", calls((gm, g, "Resume"), (pause, "Activator", "Hide"))),
+             # Home on the left, as on the level-complete and failed panels.
+             button("Home", 0.3, 0.72, "Home", calls((pause, "Activator", "Hide"), (gm, g, "Home"))),
              button("Restart", 0.5, 0.72, "Restart", calls((pause, "Activator", "Hide"), (gm, g, "Restart"))),
-             button("Home", 0.7, 0.72, "Home", calls((pause, "Activator", "Hide"), (gm, g, "Home"))),
+             button("Resume", 0.7, 0.72, "Resume", calls((gm, g, "Resume"), (pause, "Activator", "Hide"))),
              label("SensitivityLabel", 0.3, 0.5, "Steering"),
              slider("SensitivitySlider", 0.62, 0.5, 0.2, 2.0, 1.0),
              label("MusicLabel", 0.3, 0.38, "Music"),
@@ -860,12 +894,15 @@ def canvas():
          "components": [rect(FULL, order=80), {"type": "Image", "color": [0.3, 0.05, 0.05, 0.85]}],
          "children": [
              label("Title", 0.5, 0.8, "Level failed"),
-             button("Restart", 0.6, 0.35, "Restart", calls((gm, g, "Restart"))),
-             button("Home", 0.4, 0.35, "Home", calls((gm, g, "Home")))]},
+             button("Restart", 0.5, 0.35, "Restart", calls((gm, g, "Restart"))),
+             button("Home", 0.3, 0.35, "Home", calls((gm, g, "Home")))]},
         {"name": "L1camPic", "active": False,
          "components": [rect(FULL, order=60), {"type": "Image", "color": [0.55, 0.7, 0.85, 1]},
                         {"type": "Label", "text": "Kerbside City: your first route"}]},
-        {"name": "Blackpanel", "active": False, "components": [rect(FULL, order=90), {"type": "Image", "color": [0, 0, 0, 1]}]},
+        # The intro's cut to the view over the first stop: a caption, so it does not look like a hang.
+        {"name": "Blackpanel", "active": False, "components": [
+            rect(FULL, order=90), {"type": "Image", "color": [0, 0, 0, 1]},
+            {"type": "Label", "text": "Your first stop is just up the street...", "color": [0.8, 0.85, 0.9, 1]}]},
         {"name": "Loading", "active": False,
          "components": [rect(FULL, order=100), {"type": "Image", "color": [0.05, 0.05, 0.08, 1]},
                         {"type": "Label", "text": "Loading..."}]},
@@ -972,6 +1009,9 @@ def scene():
         levels,
         figure_root,
         canvas(),
+        {"name": "Guidance", "components": [
+            {"type": "RouteGuide", "Manager": "GameManager", "mark": "Canvas/Guide", "pointer": "Canvas/Guide/Pointer",
+             "distanceText": "Canvas/Guide/Distance", "recoverButton": "Canvas/Recover", "frontOffset": FRONT_AXLE}]},
     ]
     return {"objects": objects}
 

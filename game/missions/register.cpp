@@ -5,6 +5,7 @@
 #include "game/missions/gameplay003.hpp"
 #include "game/missions/player003.hpp"
 #include "game/missions/rotate.hpp"
+#include "game/missions/route_guide.hpp"
 #include "game/state/register.hpp"
 #include "game/state/sounds.hpp"
 #include "packages/paths/path_follower.hpp"
@@ -23,6 +24,7 @@ void registerGameTypes() {
     registerOnce<Player003>("Player003");
     registerOnce<Dooropenclose>("Dooropenclose");
     registerOnce<DoorTrigger>("DoorTrigger");
+    registerOnce<RouteGuide>("RouteGuide");
 }
 
 }  // namespace kb::game

@@ -1,0 +1,190 @@
+#include "game/missions/route_guide.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/field_json.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/input.hpp"
+#include "engine/platform/log.hpp"
+#include "game/missions/element.hpp"
+#include "game/missions/player003.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
+
+namespace kb::game {
+
+namespace {
+
+// The arrows start a little way ahead of where a leg starts: the way leads in to the first one.
+constexpr float kLeadIn = 8;
+// Arrows this close ahead of the front axle are under the bus's nose.
+constexpr float kUnderNose = 2;
+
+// Tenths, as a player could read them.
+double tenths(float v) {
+    return std::round(static_cast<double>(v) * 10) / 10;
+}
+
+}  // namespace
+
+void RouteGuide::describe(Describer<RouteGuide>& d) {
+    d.field("Manager", &RouteGuide::Manager);
+    d.field("mark", &RouteGuide::mark);
+    d.field("pointer", &RouteGuide::pointer);
+    d.field("distanceText", &RouteGuide::distanceText);
+    d.field("recoverButton", &RouteGuide::recoverButton);
+    d.field("showAhead", &RouteGuide::showAhead);
+    d.field("lookAhead", &RouteGuide::lookAhead);
+    d.field("offRoute", &RouteGuide::offRoute);
+    d.field("frontOffset", &RouteGuide::frontOffset);
+    d.field("hintSeconds", &RouteGuide::hintSeconds);
+    d.operation("Recover", &RouteGuide::Recover);
+}
+
+// The leg being driven is the one whose arrows the stop handler shows: to the pick-up, then to the
+// drop-off, under the level's root.
+int RouteGuide::currentLeg() const {
+    const Player003* stops = Manager ? Manager->player.get() : nullptr;
+    if (!stops) return -1;
+    for (std::size_t i = 0; i < stops->Arrows.size(); ++i) {
+        const Object* root = stops->Arrows[i].get();
+        if (root && root->activeInHierarchy()) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+glm::vec2 RouteGuide::busFront() const {
+    const Object* bus = Manager->Player.get();
+    if (!bus) return glm::vec2(0);
+    return ground(bus->position() + bus->forward() * frontOffset);
+}
+
+void RouteGuide::startLeg(int leg) {
+    leg_ = leg;
+    way_ = RouteWay();
+    progress_ = 0;
+    if (leg < 0) return;
+    const Player003& stops = *Manager->player.get();
+    const Object* root = stops.Arrows[static_cast<std::size_t>(leg)].get();
+    const ObjectRef* marker = element(stops.Parking, leg, "Player003.Parking");
+    std::vector<glm::vec2> points;
+    for (std::size_t i = 0; i < root->childCount(); ++i) points.push_back(ground(root->child(i)->position()));
+    // The way ends where the front axle stands with the bus in the stop's bay.
+    std::vector<glm::vec2> way;
+    glm::vec2 end = busFront();
+    if (marker && *marker) {
+        const Object& m = *marker->get();
+        end = ground(m.position() + m.forward() * frontOffset);
+    } else {
+        Log::error("RouteGuide: no stop marker for leg " + std::to_string(leg) + "; the way ends at the bus");
+    }
+    if (points.empty()) {
+        way.push_back(busFront());
+    } else {
+        const glm::vec2 next = points.size() > 1 ? points[1] : end;
+        const glm::vec2 d = next - points[0];
+        way.push_back(glm::dot(d, d) > 0 ? points[0] - glm::normalize(d) * kLeadIn : points[0]);
+    }
+    way.insert(way.end(), points.begin(), points.end());
+    way.push_back(end);
+    way_ = RouteWay(std::move(way));
+}
+
+bool RouteGuide::playerHasBus() const {
+    const Gameplay003* g = Manager.get();
+    const Player003* stops = g ? g->player.get() : nullptr;
+    if (!stops || world()->clock().timeScale() == 0) return false;
+    const auto shown = [](const ObjectRef& o) {
+        const Object* obj = o.get();
+        return obj && obj->activeInHierarchy();
+    };
+    return shown(stops->controls) && shown(stops->Rcccam) && !shown(g->Skipbtn) && !shown(g->Level_passed) &&
+           !shown(g->Level_failed);
+}
+
+void RouteGuide::showArrowsAhead() {
+    const Object* root = Manager->player->Arrows[static_cast<std::size_t>(leg_)].get();
+    if (!root) return;
+    for (std::size_t i = 0; i < root->childCount(); ++i) {
+        const float along = way_.arcOf(i + 1);
+        const bool ahead = along > progress_ + kUnderNose && along <= progress_ + showAhead;
+        Object* arrow = root->child(i);
+        if (arrow->activeSelf() != ahead) arrow->setActive(ahead);
+    }
+}
+
+// The banner asking the player to follow the arrows has done its work once the bus is under way.
+void RouteGuide::hideHintOnceDriving() {
+    Object* hint = Manager->Pic.get();
+    if (!hint || !hint->activeSelf() || hintLeft_ == -2) return;
+    const Object* bus = Manager->Player.get();
+    const VehicleController* vc = bus ? bus->getComponent<VehicleController>() : nullptr;
+    if (hintLeft_ < 0) {
+        if (vc && vc->engineRunning) hintLeft_ = hintSeconds;
+        return;
+    }
+    hintLeft_ -= world()->clock().deltaTime();
+    if (hintLeft_ <= 0) {
+        hint->setActive(false);
+        hintLeft_ = -2;
+    }
+}
+
+// After the stop handler's sequences of the frame, so a leg's arrows never show in full for a frame.
+void RouteGuide::lateUpdate() {
+    if (!Manager) return;
+    const int leg = currentLeg();
+    if (leg != leg_) startLeg(leg);
+    hideHintOnceDriving();
+    const bool driving = leg_ >= 0 && playerHasBus();
+    if (leg_ >= 0) {
+        const Object* bus = Manager->Player.get();
+        glm::vec2 heading = bus ? ground(bus->forward()) : glm::vec2(0, 1);
+        // A bus standing on its nose or tail has no heading over the ground: keep the last one.
+        if (glm::length(heading) > 0.1f) heading_ = glm::normalize(heading);
+        guidance_ = guide(way_, busFront(), heading_, progress_, {lookAhead, offRoute});
+        progress_ = guidance_.fix.along;
+        showArrowsAhead();
+    }
+    if (driving != shown_ || (mark && mark->activeSelf() != driving)) {
+        shown_ = driving;
+        if (mark) mark->setActive(driving);
+        if (recoverButton) recoverButton->setActive(driving);
+    }
+    if (!driving) return;
+    if (Object* p = pointer.get())
+        p->setLocalRotation(glm::angleAxis(glm::radians(-guidance_.angle), glm::vec3(0, 0, 1)));
+    if (Label* t = distanceText.get()) t->setText(std::to_string(std::lround(guidance_.distance)) + " m");
+    if (Input::pressed(Key::R)) Recover();
+}
+
+void RouteGuide::Recover() {
+    if (leg_ < 0 || way_.empty() || !playerHasBus()) {
+        Log::info("RouteGuide: the bus can be put back only while it is driven");
+        return;
+    }
+    Object* bus = Manager->Player.get();
+    const RouteWay::Fix fix = way_.locate(busFront(), progress_);
+    const WayPose pose = poseOnWay(way_, fix.along, frontOffset);
+    // On the road, level with the stop's bay.
+    float y = 0;
+    if (const ObjectRef* m = element(Manager->player->Parking, leg_, "Player003.Parking"); m && *m)
+        y = (*m)->position().y;
+    bus->setPosition({pose.centre.x, y, pose.centre.y});
+    bus->setRotation(glm::angleAxis(std::atan2(pose.heading.x, pose.heading.y), glm::vec3(0, 1, 0)));
+    progress_ = pose.frontAlong;
+    heading_ = pose.heading;
+    Log::info("RouteGuide: the bus is put back on the way, " + std::to_string(std::lround(progress_)) +
+              " m along");
+}
+
+nlohmann::json RouteGuide::state() const {
+    return {{"leg", leg_},
+            {"angle", tenths(guidance_.angle)},
+            {"distance", tenths(guidance_.distance)},
+            {"along", tenths(progress_)},
+            {"off", tenths(guidance_.fix.off)},
+            {"shown", shown_}};
+}
+
+}  // namespace kb::game
