@@ -788,7 +788,7 @@ def controls():
 
     def pad(name, x, text):
         # Dark pads under white labels: they read over the bright street and sky alike.
-        return {"name": name, "components": [at_point(x, 0.5, 150, 150), {"type": "Image", "color": [0.08, 0.1, 0.14, 0.6]},
+        return {"name": name, "components": [at_point(x, 0.5, 150, 150), {"type": "Image", "color": [0.08, 0.1, 0.14, 0.8]},
                                              {"type": "Label", "text": text}, {"type": "Button"}]}
 
     def group(name, kids, active=True):
