@@ -22,7 +22,8 @@ constexpr float kUnderNose = 2;
 
 // Tenths, as a player could read them.
 double tenths(float v) {
-    return std::round(static_cast<double>(v) * 10) / 10;
+    const double r = std::round(static_cast<double>(v) * 10) / 10;
+    return r == 0 ? 0 : r;  // no "-0"
 }
 
 }  // namespace
@@ -115,19 +116,27 @@ void RouteGuide::showArrowsAhead() {
 
 // The banner asking the player to follow the arrows has done its work once the bus is under way.
 void RouteGuide::hideHintOnceDriving() {
+    if (hintDone_) return;
     Object* hint = Manager->Pic.get();
-    if (!hint || !hint->activeSelf() || hintLeft_ == -2) return;
-    const Object* bus = Manager->Player.get();
-    const VehicleController* vc = bus ? bus->getComponent<VehicleController>() : nullptr;
-    if (hintLeft_ < 0) {
-        if (vc && vc->engineRunning) hintLeft_ = hintSeconds;
+    if (!hint || !hint->activeSelf()) return;
+    if (!hintCounting_) {
+        const Object* bus = Manager->Player.get();
+        const VehicleController* vc = bus ? bus->getComponent<VehicleController>() : nullptr;
+        hintCounting_ = vc && vc->engineRunning;
+        hintLeft_ = hintSeconds;
         return;
     }
     hintLeft_ -= world()->clock().deltaTime();
     if (hintLeft_ <= 0) {
         hint->setActive(false);
-        hintLeft_ = -2;
+        hintDone_ = true;
     }
+}
+
+void RouteGuide::start() {
+    if (!Manager || !Manager->player)
+        Log::error("RouteGuide on \"" + object()->path() +
+                   "\": Manager is not set, or its player is not: no route guidance");
 }
 
 // After the stop handler's sequences of the frame, so a leg's arrows never show in full for a frame.

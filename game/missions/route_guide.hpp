@@ -26,6 +26,7 @@ public:
     float frontOffset = 4.2f;  // the bus's front axle ahead of its centre: the arrows mark its way
     float hintSeconds = 6;     // the "follow the arrows" banner goes this long after the engine starts
 
+    void start() override;  // reports a guide that is not wired to the level
     void lateUpdate() override;
     nlohmann::json state() const override;  // {"leg", "angle", "distance", "along", "off", "shown"}
 
@@ -51,7 +52,9 @@ private:
     glm::vec2 heading_{0, 1};
     Guidance guidance_;
     bool shown_ = false;
-    double hintLeft_ = -1;
+    bool hintCounting_ = false;  // the engine runs: the banner's seconds count down
+    bool hintDone_ = false;
+    double hintLeft_ = 0;
 };
 
 }  // namespace kb::game
