@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 
+#include "engine/ui/widgets.hpp"
 #include "game/missions/gameplay003.hpp"
 #include "game/missions/player003.hpp"
 #include "tests/support/headless_game.hpp"
@@ -55,6 +56,18 @@ protected:
             app_->frame();
         }
         return done();
+    }
+    // The player skips the intro, if the level has one, and starts the engine with the buttons the
+    // screen shows.
+    void startDriving() {
+        Object* skip = gameplay_->Skipbtn.get();
+        if (skip->activeInHierarchy()) {
+            ASSERT_TRUE(skip->getComponent<Button>()->press());
+        }
+        Object* start = gameplay_->EngineStart.get();
+        ASSERT_TRUE(runUntil([&] { return start->activeInHierarchy(); }, 40)) << "no engine-start button";
+        ASSERT_TRUE(start->getComponent<Button>()->press());
+        frames(1);
     }
     // The bus drives into a marker, as the scripted checks place it.
     void driveInto(Object* marker) {

@@ -122,15 +122,7 @@ TEST_P(GuidedDrive, ALevelDrivenByTheGuideMarkAloneFromStartToDropOff) {
     ASSERT_EQ(guides.size(), 1u);
     guide_ = guides[0];
 
-    // The player skips an intro and starts the engine, as the buttons on the screen offer.
-    Object* skip = gameplay_->Skipbtn.get();
-    if (skip->activeInHierarchy()) {
-        ASSERT_TRUE(skip->getComponent<Button>()->press());
-    }
-    Object* start = gameplay_->EngineStart.get();
-    ASSERT_TRUE(runUntil([&] { return start->activeInHierarchy(); }, 40)) << "no engine-start button";
-    ASSERT_TRUE(start->getComponent<Button>()->press());
-    frames(1);
+    ASSERT_NO_FATAL_FAILURE(startDriving());
     ASSERT_TRUE(look().mark) << "no guide mark while driving";
 
     ASSERT_NO_FATAL_FAILURE(driveLeg("to the pick-up"));

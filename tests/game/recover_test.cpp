@@ -26,9 +26,7 @@ protected:
         bus_ = gameplay_->Player.get();
         vehicle_ = bus_->getComponent<VehicleController>();
         guide_ = world().componentsOf<RouteGuide>().at(0);
-        if (gameplay_->Skipbtn->activeInHierarchy()) gameplay_->Skip();
-        ASSERT_TRUE(gameplay_->EngineStart->getComponent<Button>()->press());
-        frames(2);
+        ASSERT_NO_FATAL_FAILURE(startDriving());
     }
     float upright() const { return (bus_->rotation() * glm::vec3(0, 1, 0)).y; }
     void hold(Key k, double seconds) {

@@ -21,9 +21,7 @@ protected:
         loadCity(GetParam());
         bus_ = gameplay_->Player.get();
         guide_ = world().componentsOf<RouteGuide>().at(0);
-        if (gameplay_->Skipbtn->activeInHierarchy()) gameplay_->Skip();
-        ASSERT_TRUE(gameplay_->EngineStart->getComponent<Button>()->press());
-        frames(1);
+        ASSERT_NO_FATAL_FAILURE(startDriving());
     }
     // Stands the bus with its front axle on the arrow, facing the way it points, as if driven there.
     void standOn(const Object& arrow) {
