@@ -18,9 +18,19 @@ namespace kb {
 
 namespace {
 
-constexpr float kStandstill = 1.0f / 3.6f;   // m/s: below this the bus counts as standing
-constexpr float kSteerSeconds = 0.3f;        // from straight ahead to full lock
-constexpr float kRollingResistance = 0.01f;  // of the bus's weight, when coasting
+constexpr float kStandstill = 1.0f / 3.6f;  // m/s: below this the bus counts as standing
+constexpr float kSteerSeconds = 0.3f;       // the steering box: from straight ahead to full lock at most
+
+}  // namespace
+
+float VehicleController::lockAt(float kmh) const {
+    // Falls with the square of the speed, so town corners keep almost all of it.
+    const float share = std::clamp(highSpeedSteer.value, 0.0f, 1.0f);
+    const float x = std::min(std::abs(kmh) / std::max(highSpeedKmh.value, 1.0f), 1.0f);
+    return std::clamp(maxSteerAngle.value, 0.0f, 80.0f) * (1 - (1 - share) * x * x);
+}
+
+namespace {
 
 // The wheel rays see what the physics system's rays see: no trigger volumes (a stop's bay, the boarding
 // volume under the door) and never the bus itself.
@@ -228,30 +238,33 @@ private:
         drive = std::clamp(drive, 0.0f, 1.0f);
         pedal = std::clamp(pedal, 0.0f, 1.0f);
 
-        // Full push up to the last few per cent of the top speed, none beyond it.
+        // Full push up to the last per cent of the top speed, none beyond it.
         const float top = (c.reverse_ ? c.reverseSpeed : c.topSpeed) / 3.6f;
         const float along = c.reverse_ ? -speed : speed;
-        const float taper = std::clamp((top - along) / (0.03f * top + 0.1f), 0.0f, 1.0f);
+        const float taper = std::clamp((top - along) / (0.01f * top + 0.05f), 0.0f, 1.0f);
         const float radius = std::max(c.wheelRadius.value, 0.05f);
         const float push =
             r.drivenCount > 0 ? c.engineTorque * c.driveRatio.value / (r.drivenCount * radius) : 0;
         const float wheelForce = push * drive * taper * (c.reverse_ ? -1.0f : 1.0f);
 
-        // Bullet takes a brake as an impulse per step. Standing with no pedal down, the brakes hold
-        // the bus; rolling, the tyres' resistance slows it a little.
-        float brakeNewtons = c.brakeForce.value * pedal / n;
-        if (drive <= 0 && pedal <= 0)
-            brakeNewtons =
-                std::abs(speed) < kStandstill ? c.brakeForce.value / n : kRollingResistance * mass * g / n;
+        // Bullet takes a brake as an impulse per step, and only on a wheel that is not pushed. The tyres'
+        // rolling resistance holds back every wheel, the pushed ones through less push; off the
+        // accelerator the engine, still in gear, brakes in proportion to the speed. Standing with no
+        // pedal down, the brakes hold the bus.
+        const float rolling = c.rollingResistance.value * mass * g / n;
+        float brakeNewtons = (c.brakeForce.value * pedal) / n + rolling;
+        if (drive <= 0) brakeNewtons += c.engineBraking.value * mass * std::abs(speed) / n;
+        if (drive <= 0 && pedal <= 0 && std::abs(speed) < kStandstill) brakeNewtons = c.brakeForce.value / n;
+        const float pushNewtons = std::max(std::abs(wheelForce) - rolling, 0.0f) * (wheelForce < 0 ? -1 : 1);
 
-        const float maxSteer = glm::radians(std::clamp(c.maxSteerAngle.value, 0.0f, 80.0f));
+        const float maxSteer = glm::radians(c.lockAt(speed * 3.6f));
         const float target = std::clamp(in.steer * c.steeringSensitivity, -1.0f, 1.0f) * maxSteer;
-        const float rate = maxSteer / kSteerSeconds * dt;
+        const float rate = glm::radians(std::clamp(c.maxSteerAngle.value, 0.0f, 80.0f)) / kSteerSeconds * dt;
         c.steer_ += std::clamp(target - c.steer_, -rate, rate);
 
         for (int i = 0; i < n; ++i) {
-            const bool pushed = r.driven[i] && wheelForce != 0;
-            v.applyEngineForce(pushed ? wheelForce : 0, i);
+            const bool pushed = r.driven[i] && pushNewtons != 0;
+            v.applyEngineForce(pushed ? pushNewtons : 0, i);
             v.setBrake(pushed ? 0 : brakeNewtons * dt, i);
             v.setSteeringValue(r.steered[i] ? c.steer_ : 0, i);
         }
@@ -283,6 +296,10 @@ void VehicleController::describe(Describer<VehicleController>& d) {
     d.field("topSpeed", &VehicleController::topSpeed);
     d.field("reverseSpeed", &VehicleController::reverseSpeed);
     d.field("maxSteerAngle", &VehicleController::maxSteerAngle);
+    d.field("highSpeedSteer", &VehicleController::highSpeedSteer);
+    d.field("highSpeedKmh", &VehicleController::highSpeedKmh);
+    d.field("rollingResistance", &VehicleController::rollingResistance);
+    d.field("engineBraking", &VehicleController::engineBraking);
     d.field("driveRatio", &VehicleController::driveRatio);
     d.field("wheelRadius", &VehicleController::wheelRadius);
     d.field("suspensionRestLength", &VehicleController::suspensionRestLength);
@@ -308,6 +325,10 @@ void VehicleController::StartEngine() {
 void VehicleController::StopEngine() {
     engineRunning = false;
     if (engineSound) engineSound->stop();
+}
+
+float VehicleController::steerAngle() const {
+    return glm::degrees(steer_);
 }
 
 int VehicleController::wheelCount() const {

@@ -38,8 +38,17 @@ public:
     NonNegativeFloat brakeForce{90000};  // newtons at the road, all wheels together, at a full brake pedal
     float topSpeed = 60;                 // km/h; the engine gives no more push beyond it
     float reverseSpeed = 15;             // km/h, top speed in reverse
-    NonNegativeFloat maxSteerAngle{35};  // degrees of the front wheels at full lock
-    PositiveFloat driveRatio{5};         // gearbox and axle together
+    NonNegativeFloat maxSteerAngle{35};  // degrees of the front wheels at full lock, standing
+    // Less lock at speed, so a full turn of the wheel on the open road is no swerve: the lock falls
+    // towards this share of maxSteerAngle at highSpeedKmh and stays there beyond.
+    NonNegativeFloat highSpeedSteer{0.5f};
+    PositiveFloat highSpeedKmh{60};
+    // Off the accelerator a bus soon stops: the tyres' rolling resistance (a share of its weight, on
+    // the move and coasting) and the engine's braking in gear (per second: the share of its speed it
+    // takes away each second), about 90 m and half a minute from 30 km/h with the defaults.
+    NonNegativeFloat rollingResistance{0.012f};
+    NonNegativeFloat engineBraking{0.05f};
+    PositiveFloat driveRatio{5};  // gearbox and axle together
     PositiveFloat wheelRadius{0.5f};
     PositiveFloat suspensionRestLength{0.3f};
     // Per kilogram of the bus (Bullet scales by the chassis mass): the springs' stiffness in N/m/kg
@@ -66,6 +75,10 @@ public:
     // Along the bus's forward axis: negative when it rolls backwards.
     float speedKmh() const { return speedKmh_; }
     bool reversing() const { return reverse_; }
+    // Degrees of front-wheel lock at this speed (km/h, either way).
+    float lockAt(float kmh) const;
+    // Degrees the front wheels are turned to now, positive to the right.
+    float steerAngle() const;
     int wheelCount() const;
     int wheelsOnGround() const;
     // Counts the times code put the bus somewhere (a stop parking it, a level start): the vehicle's
@@ -84,7 +97,7 @@ private:
     VehicleSystem* system_ = nullptr;
     DriverInput input_;
     float speedKmh_ = 0;
-    float steer_ = 0;  // radians the front wheels are turned to now
+    float steer_ = 0;  // radians the front wheels are turned to now, positive to the right
     bool reverse_ = false;
     std::uint64_t teleports_ = 0;
     struct RestPose {

@@ -158,7 +158,7 @@ TEST_P(BusAccelerates, ToNearItsTopSpeedAndNoFurther) {
     const float early = r.vc->speedKmh();
     EXPECT_GT(early, 15);
     r.seconds(40);
-    EXPECT_GT(r.vc->speedKmh(), 47);
+    EXPECT_GT(r.vc->speedKmh(), 49);  // the rolling resistance does not hold it back
     EXPECT_LE(r.vc->speedKmh(), 50.5f);
     // Straight on: it neither wanders sideways nor turns.
     EXPECT_NEAR(r.bus->position().x, 0, 0.2f);
@@ -186,7 +186,7 @@ TEST(BusSteering, SensitivityScalesTheTurnRate) {
         r.speedUpTo(19.5f);
         Input::setKey(Key::Up, true);
         Input::setKey(Key::Right, true);
-        r.seconds(0.5);  // the wheels turn in
+        r.seconds(1.2);  // held, the steering winds on to all it will give
         const float before = r.yawDegrees();
         r.seconds(1);
         c.turnFromStraight = r.yawDegrees() - before;
@@ -195,6 +195,84 @@ TEST(BusSteering, SensitivityScalesTheTurnRate) {
     EXPECT_NEAR(cases[0].turnFromStraight / cases[2].turnFromStraight, 0.25f, 0.08f);
     EXPECT_NEAR(cases[1].turnFromStraight / cases[2].turnFromStraight, 0.5f, 0.1f);
     EXPECT_NEAR(cases[3].turnFromStraight, cases[2].turnFromStraight, 0.05f * cases[2].turnFromStraight);
+}
+
+// A steering key or button winds the steering on while it is held (full lock after a second) and
+// lets it come back to the centre when let go: a tap is a small correction. Standing, with no lock
+// taken away by the speed.
+TEST(BusSteering, HoldingWindsTheSteeringOnAndLettingGoBringsItBack) {
+    struct Case {
+        const char* name;
+        bool button;      // the on-screen steering button instead of the Right key
+        double held;      // seconds
+        float afterHold;  // the driver's steering input then (1 is full lock)
+        double released;  // seconds after letting go
+        float afterRelease;
+    };
+    const Case cases[] = {
+        {"a tap", false, 0.1, 0.1f, 0.05, 0},           {"a tap on the button", true, 0.1, 0.1f, 0.05, 0},
+        {"half a second", false, 0.5, 0.5f, 0.1, 0.3f}, {"a second", false, 1.0, 1.0f, 0.25, 0.5f},
+        {"held on", true, 3.0, 1.0f, 0.5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Road r;
+        auto press = [&](bool on) {
+            if (c.button)
+                hold(*r.right, on);
+            else
+                Input::setKey(Key::Right, on);
+        };
+        press(true);
+        r.seconds(c.held);
+        EXPECT_NEAR(r.controls->last().steer, c.afterHold, 0.02f);
+        EXPECT_NEAR(r.vc->steerAngle(), 35 * c.afterHold, 1.0f) << "the front wheels follow at once";
+        press(false);
+        r.seconds(c.released);
+        EXPECT_NEAR(r.controls->last().steer, c.afterRelease, 0.02f);
+        r.seconds(1);
+        EXPECT_EQ(r.controls->last().steer, 0);
+        EXPECT_NEAR(r.vc->steerAngle(), 0, 1e-3f);
+    }
+}
+
+// Wound to the right, pressing left first brings the steering back to the centre at the return
+// rate, then winds it on to the left.
+TEST(BusSteering, TheOtherKeyReturnsThroughTheCentre) {
+    Road r;
+    Input::setKey(Key::Right, true);
+    r.seconds(1);
+    Input::setKey(Key::Right, false);
+    Input::setKey(Key::Left, true);
+    r.seconds(0.25);
+    EXPECT_NEAR(r.controls->last().steer, 0.5f, 0.02f);
+    r.seconds(0.75);  // a quarter of a second more to the centre, then half a second to the left
+    EXPECT_NEAR(r.controls->last().steer, -0.5f, 0.03f);
+}
+
+// Full lock at a steady speed: all of it standing and in town, less on the open road.
+TEST(BusSteering, LessLockAtSpeed) {
+    struct Case {
+        float kmh;
+        float lock;  // degrees of the front wheels with the steering held on
+    };
+    const Case cases[] = {{0, 35}, {15, 34}, {30, 30.6f}, {60, 17.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kmh);
+        EXPECT_NEAR(Road().vc->lockAt(c.kmh), c.lock, 0.1f);
+        EXPECT_NEAR(Road().vc->lockAt(-c.kmh), c.lock, 0.1f) << "backwards as forwards";
+        Road r;
+        r.vc->topSpeed = c.kmh;
+        if (c.kmh > 0) r.speedUpTo(c.kmh - 0.5f);
+        Input::setKey(Key::Up, c.kmh > 0);
+        Input::setKey(Key::Right, true);
+        r.seconds(1.2);
+        EXPECT_NEAR(r.vc->steerAngle(), r.vc->lockAt(r.vc->speedKmh()), 0.3f);
+        EXPECT_NEAR(r.vc->steerAngle(), c.lock, 1.5f);
+    }
+    Road r;
+    r.vc->highSpeedSteer.value = 1;  // switched off
+    EXPECT_FLOAT_EQ(r.vc->lockAt(90), 35);
 }
 
 TEST(BusSteering, LeftButtonAndAKeyTurnTheOtherWay) {
@@ -234,6 +312,54 @@ TEST(BusBraking, TheBrakePedalStopsItThenReversesAndTheHandbrakeHolds) {
     Input::setKey(Key::Space, true);
     r.seconds(3);
     EXPECT_NEAR(r.vc->speedKmh(), 0, 0.3f);
+}
+
+// Let go of at 30 km/h, a bus slows to a stop within a hundred metres or so: the tyres' rolling
+// resistance (a steady share of its weight) and the engine braking in gear (in proportion to the
+// speed), as dv/dt = -(c + k v) predicts. Each case takes one of them away or doubles it.
+TEST(BusCoasting, StopsFromThirtyAsRollingResistanceAndEngineBrakingPredict) {
+    struct Case {
+        const char* name;
+        float rolling, engine;  // the bus's rollingResistance and engineBraking
+        float maxMetres;        // what a player lets a bus roll at most
+    };
+    const Case cases[] = {
+        {"as it comes", 0.012f, 0.05f, 120},
+        {"no engine braking", 0.012f, 0, 320},
+        {"twice the engine braking", 0.012f, 0.1f, 70},
+        {"engine braking alone", 0, 0.05f, 170},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Road r;
+        r.vc->rollingResistance.value = c.rolling;
+        r.vc->engineBraking.value = c.engine;
+        r.vc->topSpeed = 30;
+        r.speedUpTo(29.5f);
+        r.seconds(0.5);  // coasting from here on
+        const float v0 = r.vc->speedKmh() / 3.6f, z0 = r.bus->position().z;
+        int frames = 0;
+        while (r.vc->speedKmh() > 1 && frames < 300 * 60) {
+            r.w.frame(0);
+            ++frames;
+        }
+        const float seconds = frames / 60.0f, metres = r.bus->position().z - z0;
+        // dv/dt = -(c + k v) from v0 down to the 1 km/h at which the brakes take hold.
+        const float cr = c.rolling * 9.81f, k = c.engine, end = 1 / 3.6f;
+        float t = 0, x = 0;
+        if (k > 0) {
+            t = std::log((v0 + cr / k) / (end + cr / k)) / k;
+            x = ((v0 - end) - cr * t) / k;
+        } else {
+            t = (v0 - end) / cr;
+            x = (v0 * v0 - end * end) / (2 * cr);
+        }
+        EXPECT_NEAR(seconds, t, 0.05f * t);
+        EXPECT_NEAR(metres, x, 0.05f * x);
+        EXPECT_LT(metres, c.maxMetres);
+        r.seconds(3);
+        EXPECT_NEAR(r.vc->speedKmh(), 0, 0.1f) << "held by the brakes once stopped";
+    }
 }
 
 TEST(BusTurning, FullLockAtTopSpeedSlidesButNeverTips) {
