@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/field_json.hpp"
@@ -392,7 +393,29 @@ void VehicleCamera::describe(Describer<VehicleCamera>& d) {
     d.field("lookAhead", &VehicleCamera::lookAhead);
     d.field("lookHeight", &VehicleCamera::lookHeight);
     d.field("smoothing", &VehicleCamera::smoothing);
+    d.field("headingSmoothing", &VehicleCamera::headingSmoothing);
+    d.field("turnLead", &VehicleCamera::turnLead);
+    d.field("clearance", &VehicleCamera::clearance);
+    d.field("pivotHeight", &VehicleCamera::pivotHeight);
 }
+
+namespace {
+
+float wrapRadians(float a) {
+    constexpr float pi = glm::pi<float>();
+    return a - 2 * pi * std::floor((a + pi) / (2 * pi));
+}
+
+glm::vec3 along(float yaw) {
+    return {std::sin(yaw), 0, std::cos(yaw)};
+}
+
+// The share of the way to catch up in dt at `rate` per second.
+float catchUp(float rate, float dt) {
+    return 1.0f - std::exp(-std::max(rate, 0.0f) * dt);
+}
+
+}  // namespace
 
 void VehicleCamera::lateUpdate() {
     Object* t = target.get();
@@ -401,22 +424,44 @@ void VehicleCamera::lateUpdate() {
         if (vc->teleports() != seenTeleports_) snap_ = true;
         seenTeleports_ = vc->teleports();
     }
-    // Only the bus's heading counts: the camera does not pitch and roll with its body.
-    glm::vec3 ahead = t->forward();
-    ahead.y = 0;
-    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
-    const glm::vec3 wanted = t->position() - ahead * distance + glm::vec3(0, height, 0);
-    Object& self = *object();
-    glm::vec3 pos = wanted;
-    if (!snap_) {
-        const float dt = static_cast<float>(world()->clock().deltaTime());
-        pos = glm::mix(self.position(), wanted, 1.0f - std::exp(-std::max(smoothing, 0.0f) * dt));
+    // Only the bus's heading counts: the camera does not pitch and roll with its body. Backing up,
+    // the heading is still the way the nose points, so the camera stays where it was.
+    const glm::vec3 f = t->forward();
+    const float busYaw = glm::length(glm::vec2(f.x, f.z)) > 1e-3f ? std::atan2(f.x, f.z) : busYaw_;
+    const float dt = static_cast<float>(world()->clock().deltaTime());
+    if (snap_) {
+        anchor_ = t->position();
+        yaw_ = busYaw;
+        turnRate_ = 0;
+    } else if (dt > 0) {
+        anchor_ = glm::mix(anchor_, t->position(), catchUp(smoothing, dt));
+        yaw_ = wrapRadians(yaw_ + wrapRadians(busYaw - yaw_) * catchUp(headingSmoothing, dt));
+        turnRate_ += (wrapRadians(busYaw - busYaw_) / dt - turnRate_) * catchUp(headingSmoothing, dt);
     }
+    busYaw_ = busYaw;
+
+    const glm::vec3 up(0, 1, 0);
+    const glm::vec3 wanted = anchor_ - along(yaw_) * distance + up * height;
+    // Pulled in at once in front of whatever solid stands between the bus and that place, let out
+    // again smoothly once it is clear.
+    const glm::vec3 pivot = t->position() + up * pivotHeight;
+    const float full = glm::length(wanted - pivot);
+    float room = full;
+    RayHit hit;
+    if (full > 1e-3f && world()->system<PhysicsSystem>().sphereCast(pivot, wanted, clearance, hit, true,
+                                                                    t->getComponent<RigidBody>()))
+        room = hit.distance;
+    reach_ = snap_ || room < reach_ ? room : reach_ + (room - reach_) * catchUp(smoothing, dt);
+    const glm::vec3 pos = full > 1e-3f ? pivot + (wanted - pivot) * (reach_ / full) : wanted;
     snap_ = false;
+
+    constexpr float maxLead = glm::radians(35.0f);
+    const float lead = std::clamp(turnRate_ * turnLead, -maxLead, maxLead);
+    look_ = anchor_ + along(busYaw + lead) * lookAhead + up * lookHeight;
+    Object& self = *object();
     self.setPosition(pos);
-    const glm::vec3 look = t->position() + ahead * lookAhead + glm::vec3(0, lookHeight, 0) - pos;
-    if (glm::length(look) > 1e-4f)
-        self.setRotation(glm::quatLookAtLH(glm::normalize(look), glm::vec3(0, 1, 0)));
+    if (glm::length(look_ - pos) > 1e-4f)
+        self.setRotation(glm::quatLookAtLH(glm::normalize(look_ - pos), up));
 }
 
 void registerVehicleTypes() {

@@ -107,26 +107,46 @@ private:
     std::vector<RestPose> wheelRest_;  // the wheel objects' poses in the bus's frame at rest
 };
 
-// The camera that follows the bus from behind and above, smoothed, looking a little ahead of it. It
-// moves in late update, after the bus has, and jumps straight to its place when shown or when the bus
-// was put somewhere by code.
+// The chase camera: high behind the bus, looking past it at the road well ahead, so the bus sits in
+// the lower part of the picture and the next turn shows above it. It follows smoothly (the place on
+// the road and the heading each catch up at their own rate; the body's pitch, roll and bounce on its
+// springs never reach it), looks a little into the turn the bus is making, and keeps in front of any
+// solid collider between the bus and where it wants to be. Backing up it stays behind the nose. It
+// moves in late update, after the bus has, and jumps straight to its place when shown or when the
+// bus was put somewhere by code.
 class VehicleCamera : public Behaviour {
 public:
     static void describe(Describer<VehicleCamera>& d);
 
     ObjectRef target;
-    float distance = 8;   // metres behind the target
-    float height = 3;     // metres above it
-    float lookAhead = 6;  // metres ahead of the target it looks at
-    float lookHeight = 1.5f;
-    float smoothing = 4;  // how fast it catches up, per second (higher is stiffer)
+    float distance = 16;   // metres behind the target
+    float height = 8;      // metres above it
+    float lookAhead = 24;  // metres ahead of the target it looks at
+    float lookHeight = 0;  // of that point, above the target
+    float smoothing = 5;   // how fast it catches up with the bus's place, per second (higher is stiffer)
+    float headingSmoothing = 3;  // and with its heading
+    // Seconds of the bus's turning that the look point leads by (at most 35 degrees off its heading).
+    float turnLead = 0.8f;
+    // The wall test: a ball of this radius (to keep the lens out of walls) cast from this height above
+    // the target towards the wanted place. The bus's own colliders and trigger volumes do not count.
+    float clearance = 0.5f;
+    float pivotHeight = 3.5f;
 
     void onEnable() override { snap_ = true; }
     void lateUpdate() override;
 
+    // Where it looks: the point on the road ahead (for tests).
+    glm::vec3 lookPoint() const { return look_; }
+
 private:
     bool snap_ = true;
     std::uint64_t seenTeleports_ = 0;
+    glm::vec3 anchor_{0};  // the bus's place on the road, smoothed
+    float yaw_ = 0;        // the heading it sits behind, smoothed (radians, 0 along +Z, +X positive)
+    float busYaw_ = 0;     // the bus's heading last frame
+    float turnRate_ = 0;   // the bus's turning, radians per second, smoothed
+    float reach_ = 0;      // metres from the pivot the camera may go; shortened at once by a wall
+    glm::vec3 look_{0};
 };
 
 // Registers the vehicle package's components under their scene names; safe to call more than once.
