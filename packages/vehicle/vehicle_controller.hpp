@@ -120,8 +120,8 @@ public:
 
     ObjectRef target;
     float distance = 16;   // metres behind the target
-    float height = 8;      // metres above it
-    float lookAhead = 24;  // metres ahead of the target it looks at
+    float height = 10;     // metres above it
+    float lookAhead = 22;  // metres ahead of the target it looks at
     float lookHeight = 0;  // of that point, above the target
     float smoothing = 5;   // how fast it catches up with the bus's place, per second (higher is stiffer)
     float headingSmoothing = 3;  // and with its heading

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
@@ -567,28 +568,251 @@ TEST(BusSceneFields, AcceptOrExplain) {
     }
 }
 
-// The follow camera: behind and above the bus, catching up smoothly, jumping after a move by code.
-TEST(FollowCamera, FollowsSmoothlyAndJumpsAfterThePlacing) {
-    Road r;
-    Object* cam = r.w.createObject("rcc_cam");
-    auto* fc = r.w.addComponent<VehicleCamera>(cam);
-    fc->target = ObjectRef(r.bus);
-    fc->distance = 10;
-    fc->height = 4;
-    r.w.frame(0);
-    EXPECT_NEAR(glm::distance(cam->position(), glm::vec3(0, 4, -10)), 0, 0.05f);
-    EXPECT_GT((cam->rotation() * glm::vec3(0, 0, 1)).z, 0.9f);  // looking along the bus
+// ---- the chase camera ------------------------------------------------------------------------------
 
-    r.speedUpTo(40);
+glm::vec2 ground(glm::vec3 p) {
+    return {p.x, p.z};
+}
+
+// The Road's bus with a chase camera on its defaults.
+struct Chase : Road {
+    Object* cam;
+    VehicleCamera* chase;
+    Chase() {
+        cam = w.createObject("rcc_cam");
+        chase = w.addComponent<VehicleCamera>(cam);
+        chase->target = ObjectRef(bus);
+    }
+    // Where the camera should be with the bus standing (or just put) where it is.
+    glm::vec3 home() const {
+        const glm::vec3 f = bus->forward();
+        const glm::vec3 back = -glm::normalize(glm::vec3(f.x, 0, f.z));
+        return bus->position() + back * chase->distance + glm::vec3(0, chase->height, 0);
+    }
+    // Degrees below the middle of the picture at which the camera sees a point (negative: above).
+    float below(glm::vec3 p) const {
+        const glm::vec3 to = glm::normalize(p - cam->position());
+        const glm::vec3 look = cam->rotation() * glm::vec3(0, 0, 1);
+        return glm::degrees(std::asin(glm::clamp(look.y, -1.0f, 1.0f)) -
+                            std::asin(glm::clamp(to.y, -1.0f, 1.0f)));
+    }
+    // Metres right of the bus's heading line (negative: left).
+    float rightOf(glm::vec3 p) const {
+        const glm::vec3 f = bus->forward(), d = p - bus->position();
+        return f.z * d.x - f.x * d.z;
+    }
+    Object* block(const char* name, glm::vec3 at, glm::vec3 size, bool trigger = false) {
+        Object* o = w.createObject(name);
+        o->setPosition(at);
+        auto* c = w.addComponent<BoxCollider>(o);
+        c->setSize(size);
+        c->setTrigger(trigger);
+        return o;
+    }
+    // Whether the camera is well short of the reach it has without walls.
+    bool pulledIn() const {
+        const glm::vec3 pivot = bus->position() + glm::vec3(0, chase->pivotHeight, 0);
+        const float reach = glm::length(glm::vec2(chase->distance, chase->height - chase->pivotHeight));
+        return glm::distance(cam->position(), pivot) < 0.8f * reach;
+    }
+    // How deep the camera is inside the (unturned) box, in metres; negative: how far outside it.
+    float into(const Object& box) const {
+        const glm::vec3 half = box.getComponent<BoxCollider>()->size() / 2.0f;
+        const glm::vec3 d = glm::abs(cam->position() - box.position()) - half;
+        const glm::vec3 out = glm::max(d, glm::vec3(0));
+        return glm::length(out) > 0 ? -glm::length(out) : -std::max({d.x, d.y, d.z});
+    }
+};
+
+// At the start, the bus stands in the lower half of the picture and the road beyond it shows above
+// its roof: the camera is high behind it and looks at the road well ahead.
+TEST(ChaseCamera, ShowsTheRoadAheadAboveTheBus) {
+    Chase c;
+    c.w.frame(0);
+    EXPECT_NEAR(glm::distance(c.cam->position(), c.home()), 0, 0.01f);
+    EXPECT_NEAR(glm::distance(c.chase->lookPoint(), glm::vec3(0, 0, c.chase->lookAhead)), 0, 0.01f);
+    const float halfView = 30;  // degrees: a camera's default field of view is 60 degrees high
+    const float roofFront = c.below({0, 3.2f, 6}), rearBumper = c.below({0, 0.3f, -6});
+    EXPECT_GT(roofFront, 0) << "the bus reaches above the middle of the picture";
+    EXPECT_LT(rearBumper, halfView) << "the bus's back is cut off";
+    // The road 15 m and 45 m beyond the bus's front is in the picture, above its roof.
+    for (float ahead : {21.0f, 51.0f}) {
+        EXPECT_LT(c.below({0, 0, ahead}), roofFront - 1) << ahead;
+        EXPECT_GT(c.below({0, 0, ahead}), -halfView) << ahead;
+    }
+}
+
+// The camera is never inside a solid: on every frame it keeps out of every block by most of its
+// clearance. A wall between the bus and the camera's place, with the bus pulling away from it or
+// backing up to it; a trigger volume there blocks nothing.
+TEST(ChaseCamera, NeverEndsInsideAWallBetweenTheBusAndItsPlace) {
+    struct Case {
+        const char* name;
+        float wallZ;  // a wall across the road behind the bus, 12 m high
+        bool trigger;
+        Key key;      // held from the start
+        bool pulled;  // whether the camera had to come in
+    };
+    const Case cases[] = {
+        {"a wall behind the bus", -11, false, Key::Up, true},
+        {"backing up to a wall", -14, false, Key::Down, true},
+        {"a trigger behind the bus", -11, true, Key::Up, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chase c;
+        Object* wall = c.block("Wall", {0, 6, k.wallZ}, {30, 12, 1}, k.trigger);
+        Input::setKey(k.key, true);
+        float worst = -1e9f;
+        bool pulled = false;
+        for (int i = 0; i < 8 * 60; ++i) {
+            c.w.frame(0);
+            worst = std::max(worst, c.into(*wall));
+            pulled = pulled || c.pulledIn();
+        }
+        if (!k.trigger) {
+            EXPECT_LT(worst, -0.8f * c.chase->clearance) << "the camera went into the wall";
+        }
+        EXPECT_EQ(pulled, k.pulled);
+    }
+}
+
+// Round a full-lock turn the camera swings wide; pillars standing where it rode on a first run, clear
+// of the bus's own path, must not catch it on a second.
+TEST(ChaseCamera, NeverEndsInsidePillarsWhereItWouldSwingRoundATurn) {
+    auto drive = [](Chase& c, auto&& each) {
+        c.vc->topSpeed = 15;
+        Input::setKey(Key::Up, true);
+        Input::setKey(Key::Right, true);
+        for (int i = 0; i < 14 * 60; ++i) {
+            c.w.frame(0);
+            each(i);
+        }
+        Input::reset();
+    };
+    std::vector<glm::vec2> rode, busPath;
+    {
+        Chase dry;
+        drive(dry, [&](int i) {
+            if (i % 30 == 0) rode.push_back(ground(dry.cam->position()));
+            busPath.push_back(ground(dry.bus->position()));
+        });
+    }
+    Chase c;
+    std::vector<Object*> pillars;
+    for (glm::vec2 p : rode) {
+        // Clear of the bus: its half diagonal and the pillar's.
+        bool clear = true;
+        for (glm::vec2 b : busPath) clear = clear && glm::distance(p, b) > 6.2f + 1.5f;
+        if (clear) pillars.push_back(c.block("Pillar", {p.x, 6, p.y}, {2, 12, 2}));
+    }
+    ASSERT_GE(pillars.size(), 6u);
+    float worst = -1e9f;
+    bool pulled = false;
+    drive(c, [&](int) {
+        for (Object* p : pillars) worst = std::max(worst, c.into(*p));
+        pulled = pulled || c.pulledIn();
+    });
+    EXPECT_LT(worst, -0.8f * c.chase->clearance) << "the camera went into a pillar";
+    EXPECT_TRUE(pulled);
+    EXPECT_GT(c.bus->position().z, -100) << "the bus hit nothing and went round";
+    EXPECT_GT(std::abs(c.yawDegrees()), 90);
+}
+
+// Turning, the camera looks into the turn: the point it looks at swings a few metres towards where
+// the bus is heading, and back to straight ahead when it drives straight on.
+TEST(ChaseCamera, LooksIntoTheTurn) {
+    struct Case {
+        const char* name;
+        std::optional<Key> key;
+        float minRight, maxRight;  // metres the look point is right of the bus's heading line
+    };
+    const Case cases[] = {
+        {"turning right", Key::Right, 3, 15},
+        {"turning left", Key::Left, -15, -3},
+        {"straight on", std::nullopt, -0.3f, 0.3f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chase c;
+        c.vc->topSpeed = 20;
+        c.speedUpTo(19.5f);
+        Input::setKey(Key::Up, true);
+        if (k.key) Input::setKey(*k.key, true);
+        c.seconds(3);
+        const float right = c.rightOf(c.chase->lookPoint());
+        EXPECT_GT(right, k.minRight);
+        EXPECT_LT(right, k.maxRight);
+    }
+}
+
+// Backing up, the camera stays behind the bus's nose (it does not swing round to look the way the bus
+// goes), and braking hard it neither bobs nor pitches with the body on its springs.
+TEST(ChaseCamera, StaysSteadyBackingUpAndBraking) {
+    Chase c;
+    Input::setKey(Key::Down, true);
+    Input::setKey(Key::Left, true);
+    for (int i = 0; i < 6 * 60; ++i) {
+        c.w.frame(0);
+        const glm::vec3 look = c.cam->rotation() * glm::vec3(0, 0, 1);
+        const glm::vec3 f = c.bus->forward();
+        ASSERT_GT(glm::dot(glm::normalize(glm::vec2(look.x, look.z)), glm::normalize(glm::vec2(f.x, f.z))),
+                  0.8f)
+            << "frame " << i;
+    }
+    EXPECT_LT(c.vc->speedKmh(), -10);
+    Input::reset();
+
+    c.speedUpTo(40);
+    c.seconds(2);  // coasting: the camera catches up
+    Input::setKey(Key::Down, true);
+    float lowest = 1e9f, highest = -1e9f, pitchStep = 0;
+    float pitch = (c.cam->rotation() * glm::vec3(0, 0, 1)).y;
+    while (c.vc->speedKmh() > 0.5f) {
+        c.w.frame(0);
+        const float now = (c.cam->rotation() * glm::vec3(0, 0, 1)).y;
+        pitchStep = std::max(pitchStep, std::abs(now - pitch));
+        pitch = now;
+        lowest = std::min(lowest, c.cam->position().y);
+        highest = std::max(highest, c.cam->position().y);
+    }
+    EXPECT_NEAR(c.vc->speedKmh(), 0, 0.5f);
+    EXPECT_LT(highest - lowest, 0.05f);
+    EXPECT_LT(pitchStep, 0.002f);
+}
+
+// Smoothed while driving, but in its place at once when shown and when code put the bus somewhere.
+TEST(ChaseCamera, FollowsSmoothlyAndJumpsWhenShownOrAfterThePlacing) {
+    Chase c;
+    c.w.frame(0);
+    c.speedUpTo(40);
     // Lagging behind its place while the bus pulls away, never in front of the bus.
-    const glm::vec3 wanted = r.bus->position() + glm::vec3(0, 4, -10);
-    EXPECT_LT(cam->position().z, wanted.z);
-    EXPECT_GT(cam->position().z, wanted.z - 10);
+    EXPECT_LT(c.cam->position().z, c.home().z - 1);
+    EXPECT_GT(c.cam->position().z, c.home().z - 10);
 
-    r.bus->setPosition({100, 0, 0});
-    r.w.frame(0);
-    r.w.frame(0);
-    EXPECT_NEAR(glm::distance(cam->position(), r.bus->position() + glm::vec3(0, 4, -10)), 0, 0.1f);
+    struct Case {
+        const char* name;
+        bool hidden;  // the camera hidden while the bus is moved, else the bus put somewhere by code
+    };
+    for (const Case& k : {Case{"placed by code", false}, Case{"shown again", true}}) {
+        SCOPED_TRACE(k.name);
+        if (k.hidden) {
+            c.cam->setActive(false);
+            Input::setKey(Key::Right, true);
+            c.seconds(3);  // on its wheels, no placing
+            Input::setKey(Key::Right, false);
+            c.cam->setActive(true);
+        } else {
+            c.bus->setPosition({100, 0, 0});
+            c.bus->setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+            c.w.frame(0);
+        }
+        c.w.frame(0);
+        EXPECT_NEAR(glm::distance(c.cam->position(), c.home()), 0, 0.3f);
+        const glm::vec3 look = c.cam->rotation() * glm::vec3(0, 0, 1), f = c.bus->forward();
+        EXPECT_GT(glm::dot(glm::normalize(glm::vec2(look.x, look.z)), glm::normalize(glm::vec2(f.x, f.z))),
+                  0.99f);
+    }
 }
 
 }  // namespace
