@@ -498,23 +498,26 @@ void PhysicsSystem::updateTriggers() {
 
 namespace {
 
-// Skips what a query is told to: the one body (a wheel's own chassis, the bus behind a camera) and,
-// when asked, trigger volumes, which block nothing.
-bool skipped(const btBroadphaseProxy* proxy, const btCollisionObject* ignore, bool ignoreTriggers) {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == ignore) return true;
-    return ignoreTriggers && !o->hasContactResponse();
-}
-
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    using ClosestRayResultCallback::ClosestRayResultCallback;
+// What the queries skip: the one body they are told to (a wheel's own chassis, the bus behind a
+// camera) and, when asked, trigger volumes, which block nothing. Notes which part of a compound shape
+// was hit (Bullet calls it the "triangle").
+template <class Base>
+struct Skipping : Base {
+    using Base::Base;
     bool ignoreTriggers = true;
     const btCollisionObject* ignore = nullptr;
     int childIndex = -1;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ClosestRayResultCallback::needsCollision(proxy) && !skipped(proxy, ignore, ignoreTriggers);
+        if (!Base::needsCollision(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != ignore && !(ignoreTriggers && !o->hasContactResponse());
     }
+};
+
+struct RayCallback : Skipping<btCollisionWorld::ClosestRayResultCallback> {
+    using Skipping::Skipping;
+
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         // Called only for a hit closer than the best so far; for a compound the child is the "triangle".
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -572,15 +575,9 @@ private:
     }
 };
 
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    using ClosestConvexResultCallback::ClosestConvexResultCallback;
-    bool ignoreTriggers = true;
-    const btCollisionObject* ignore = nullptr;
-    int childIndex = -1;
+struct SweepCallback : Skipping<btCollisionWorld::ClosestConvexResultCallback> {
+    using Skipping::Skipping;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ClosestConvexResultCallback::needsCollision(proxy) && !skipped(proxy, ignore, ignoreTriggers);
-    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
