@@ -22,17 +22,6 @@ namespace {
 constexpr float kStandstill = 1.0f / 3.6f;  // m/s: below this the bus counts as standing
 constexpr float kSteerSeconds = 0.3f;       // the steering box: from straight ahead to full lock at most
 
-}  // namespace
-
-float VehicleController::lockAt(float kmh) const {
-    // Falls with the square of the speed, so town corners keep almost all of it.
-    const float share = std::clamp(highSpeedSteer.value, 0.0f, 1.0f);
-    const float x = std::min(std::abs(kmh) / std::max(highSpeedKmh.value, 1.0f), 1.0f);
-    return std::clamp(maxSteerAngle.value, 0.0f, 80.0f) * (1 - (1 - share) * x * x);
-}
-
-namespace {
-
 // The wheel rays see what the physics system's rays see: no trigger volumes (a stop's bay, the boarding
 // volume under the door) and never the bus itself.
 class WheelRays : public btVehicleRaycaster {
@@ -326,6 +315,13 @@ void VehicleController::StartEngine() {
 void VehicleController::StopEngine() {
     engineRunning = false;
     if (engineSound) engineSound->stop();
+}
+
+float VehicleController::lockAt(float kmh) const {
+    // Falls with the square of the speed, so town corners keep almost all of it.
+    const float share = std::clamp(highSpeedSteer.value, 0.0f, 1.0f);
+    const float x = std::min(std::abs(kmh) / std::max(highSpeedKmh.value, 1.0f), 1.0f);
+    return std::clamp(maxSteerAngle.value, 0.0f, 80.0f) * (1 - (1 - share) * x * x);
 }
 
 float VehicleController::steerAngle() const {
