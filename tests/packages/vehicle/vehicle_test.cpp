@@ -211,9 +211,11 @@ TEST(BusSteering, HoldingWindsTheSteeringOnAndLettingGoBringsItBack) {
         float afterRelease;
     };
     const Case cases[] = {
-        {"a tap", false, 0.1, 0.1f, 0.05, 0},           {"a tap on the button", true, 0.1, 0.1f, 0.05, 0},
-        {"half a second", false, 0.5, 0.5f, 0.1, 0.3f}, {"a second", false, 1.0, 1.0f, 0.25, 0.5f},
-        {"held on", true, 3.0, 1.0f, 0.5, 0},
+        {"a tap", false, 0.1, 0.1f, 0.05, 0},               // a tenth of full lock, soon gone
+        {"a tap on the button", true, 0.1, 0.1f, 0.05, 0},  // the same
+        {"half a second", false, 0.5, 0.5f, 0.1, 0.3f},     // back at twice the rate it wound on
+        {"a second", false, 1.0, 1.0f, 0.25, 0.5f},         // full lock
+        {"held on", true, 3.0, 1.0f, 0.5, 0},               // no further, and back in half a second
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -553,6 +555,9 @@ TEST(BusSceneFields, AcceptOrExplain) {
         {"suspensionStiffness", "-5", "expected a number above 0"},
         {"brakeForce", "-1", "expected a number not below 0"},
         {"maxSteerAngle", "\"wide\"", "expected a number not below 0"},
+        {"rollingResistance", "-0.01", "expected a number not below 0"},
+        {"engineBraking", "0.08", nullptr},
+        {"highSpeedKmh", "0", "expected a number above 0"},
         {"wheelPositions", "[[1, 0.5, 4]]", nullptr},
         {"wheels", "[\"./Nowhere\"]", "no object \"./Nowhere\""},
     };
