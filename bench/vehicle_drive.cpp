@@ -1,5 +1,6 @@
-// Frame cost of the bus driving: the raycast vehicle's four wheel rays, its controls and the wheel
-// objects it turns, on a street grid of static boxes, at the fixed 1/60 s step.
+// Frame cost of the bus driving: the raycast vehicle's four wheel rays, its controls, the wheel
+// objects it turns and the chase camera's wall test, on a street grid of static boxes, at the fixed
+// 1/60 s step.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/world.hpp"
@@ -46,6 +47,7 @@ void BM_BusDrivingFrame(benchmark::State& state) {
     }
     vc->engineRunning = true;
     vc->topSpeed = 30;
+    w.addComponent<VehicleCamera>(w.createObject("Camera"))->target = ObjectRef(bus);
     auto* in = w.addComponent<VehicleInput>(w.createObject("Controls"));
     in->vehicle = Ref<VehicleController>(vc);
     Input::setKey(Key::Up, true);

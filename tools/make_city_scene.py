@@ -980,7 +980,7 @@ def scene():
         dict(name=f"L1CamPos{i}", **place_keys(f, look(f, t))) for i, (f, t) in enumerate(cam_marks)]}
     l7a, l7b = (-30.0, 6.0, 28.0), (24.0, 3.0, 48.0)
     bus = {"prefab": "Bus", "name": "Player", **place_keys(starts[0]),
-           "components": [{"type": "VehicleController", "steeringSensitivity": 1.0, "engineTorque": 2000,
+           "components": [{"type": "VehicleController", "steeringSensitivity": 1.0, "engineTorque": 2150,
                            "controllable": True, "engineRunning": False, "brakeForce": 90000, "topSpeed": 60,
                            "maxSteerAngle": 35, "wheelRadius": WHEEL_RADIUS, "suspensionRestLength": 0.3,
                            "wheels": [f"./Wheel{i}" for i in range(len(WHEELS))], "engineSound": "./EngineHum"},
@@ -995,7 +995,8 @@ def scene():
         {"name": "rcc_cam", "position": list(starts[0].world((0, 4, -10))),
          "rotation": look(starts[0].world((0, 4, -10)), starts[0].world((0, 1.5, 4))),
          "components": [{"type": "Camera", "depth": 1, "far": 800},
-                        {"type": "VehicleCamera", "target": "Player", "distance": 10, "height": 4}]},
+                        {"type": "VehicleCamera", "target": "Player", "distance": 16, "height": 10,
+                         "lookAhead": 22, "lookHeight": 0}]},
         {"name": "L1cam", "active": False, "components": [{"type": "Camera", "depth": 4}]},
         {"name": "L7Cam1", "active": False, "position": list(l7a), "rotation": look(l7a, (-10.0, 1.5, 37.5)),
          "components": [{"type": "Camera", "depth": 4}]},

@@ -498,18 +498,26 @@ void PhysicsSystem::updateTriggers() {
 
 namespace {
 
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    using ClosestRayResultCallback::ClosestRayResultCallback;
+// What the queries skip: the one body they are told to (a wheel's own chassis, the bus behind a
+// camera) and, when asked, trigger volumes, which block nothing. Notes which part of a compound shape
+// was hit (Bullet calls it the "triangle").
+template <class Base>
+struct Skipping : Base {
+    using Base::Base;
     bool ignoreTriggers = true;
     const btCollisionObject* ignore = nullptr;
     int childIndex = -1;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+        if (!Base::needsCollision(proxy)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == ignore) return false;
-        return !(ignoreTriggers && !o->hasContactResponse());
+        return o != ignore && !(ignoreTriggers && !o->hasContactResponse());
     }
+};
+
+struct RayCallback : Skipping<btCollisionWorld::ClosestRayResultCallback> {
+    using Skipping::Skipping;
+
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         // Called only for a hit closer than the best so far; for a compound the child is the "triangle".
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -567,7 +575,31 @@ private:
     }
 };
 
+struct SweepCallback : Skipping<btCollisionWorld::ClosestConvexResultCallback> {
+    using Skipping::Skipping;
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
 }  // namespace
+
+void PhysicsSystem::fillHit(RayHit& hit, const btCollisionObject* o, int childIndex, glm::vec3 point,
+                            glm::vec3 normal, float distance) const {
+    btCollisionObjectWrapper w(nullptr, o->getCollisionShape(), o, o->getWorldTransform(), -1, childIndex);
+    Collider* c = colliderOf(&w, childIndex);
+    hit = RayHit{};
+    hit.point = point;
+    hit.normal = glm::length(normal) > 0 ? glm::normalize(normal) : normal;
+    hit.distance = distance;
+    hit.collider = c;
+    hit.object = c ? c->object() : nullptr;
+    hit.body = o->getUserIndex() == kBodyTag ? static_cast<RigidBody*>(o->getUserPointer())
+                                             : (c ? c->owner_ : nullptr);
+    if (!hit.object && hit.body) hit.object = hit.body->object();
+}
 
 bool PhysicsSystem::raycast(glm::vec3 from, glm::vec3 to, RayHit& hit, bool ignoreTriggers,
                             const RigidBody* ignore) {
@@ -578,18 +610,27 @@ bool PhysicsSystem::raycast(glm::vec3 from, glm::vec3 to, RayHit& hit, bool igno
     cb.ignore = ignore && ignore->body_ ? ignore->body_.get() : nullptr;
     dynamics_->rayTest(a, b, cb);
     if (!cb.hasHit()) return false;
-    const btCollisionObject* o = cb.m_collisionObject;
-    btCollisionObjectWrapper w(nullptr, o->getCollisionShape(), o, o->getWorldTransform(), -1, cb.childIndex);
-    Collider* c = colliderOf(&w, cb.childIndex);
-    hit = RayHit{};
-    hit.point = toGlm(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(toGlm(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * glm::length(to - from);
-    hit.collider = c;
-    hit.object = c ? c->object() : nullptr;
-    hit.body = o->getUserIndex() == kBodyTag ? static_cast<RigidBody*>(o->getUserPointer())
-                                             : (c ? c->owner_ : nullptr);
-    if (!hit.object && hit.body) hit.object = hit.body->object();
+    fillHit(hit, cb.m_collisionObject, cb.childIndex, toGlm(cb.m_hitPointWorld), toGlm(cb.m_hitNormalWorld),
+            cb.m_closestHitFraction * glm::length(to - from));
+    return true;
+}
+
+bool PhysicsSystem::sphereCast(glm::vec3 from, glm::vec3 to, float radius, RayHit& hit, bool ignoreTriggers,
+                               const RigidBody* ignore) {
+    if (radius <= 0) return raycast(from, to, hit, ignoreTriggers, ignore);
+    if (!stepping_) syncFromObjects();
+    const btVector3 a = toBt(from), b = toBt(to);
+    SweepCallback cb(a, b);
+    cb.ignoreTriggers = ignoreTriggers;
+    cb.ignore = ignore && ignore->body_ ? ignore->body_.get() : nullptr;
+    const btSphereShape ball(radius);
+    btTransform start = btTransform::getIdentity(), end = btTransform::getIdentity();
+    start.setOrigin(a);
+    end.setOrigin(b);
+    dynamics_->convexSweepTest(&ball, start, end, cb);
+    if (!cb.hasHit()) return false;
+    fillHit(hit, cb.m_hitCollisionObject, cb.childIndex, toGlm(cb.m_hitPointWorld),
+            toGlm(cb.m_hitNormalWorld), cb.m_closestHitFraction * glm::length(to - from));
     return true;
 }
 

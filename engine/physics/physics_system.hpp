@@ -42,6 +42,11 @@ public:
     // (a wheel's own chassis). Sees objects moved by code since the last step.
     bool raycast(glm::vec3 from, glm::vec3 to, RayHit& hit, bool ignoreTriggers = true,
                  const RigidBody* ignore = nullptr);
+    // The first collider a ball of `radius` meets on its way from `from` to `to`, with the same
+    // skipping as raycast; `distance` is how far the ball's centre got (a follow camera keeps its lens
+    // that far out of a wall). A ball that starts touching a collider may miss it.
+    bool sphereCast(glm::vec3 from, glm::vec3 to, float radius, RayHit& hit, bool ignoreTriggers = true,
+                    const RigidBody* ignore = nullptr);
 
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(glm::vec3 g);
@@ -66,6 +71,8 @@ private:
     void writeBack(double dt);
     void updateTriggers();
     RigidBody* findOwner(const Collider& c) const;
+    void fillHit(RayHit& hit, const btCollisionObject* o, int childIndex, glm::vec3 point, glm::vec3 normal,
+                 float distance) const;
 
     struct Pair {
         RawHandle trigger, other;  // objects; `trigger` carries the trigger that found the pair

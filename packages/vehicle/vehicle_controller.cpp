@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/field_json.hpp"
@@ -18,9 +19,8 @@ namespace kb {
 
 namespace {
 
-constexpr float kStandstill = 1.0f / 3.6f;   // m/s: below this the bus counts as standing
-constexpr float kSteerSeconds = 0.3f;        // from straight ahead to full lock
-constexpr float kRollingResistance = 0.01f;  // of the bus's weight, when coasting
+constexpr float kStandstill = 1.0f / 3.6f;  // m/s: below this the bus counts as standing
+constexpr float kSteerSeconds = 0.3f;       // the steering box: from straight ahead to full lock at most
 
 // The wheel rays see what the physics system's rays see: no trigger volumes (a stop's bay, the boarding
 // volume under the door) and never the bus itself.
@@ -228,30 +228,33 @@ private:
         drive = std::clamp(drive, 0.0f, 1.0f);
         pedal = std::clamp(pedal, 0.0f, 1.0f);
 
-        // Full push up to the last few per cent of the top speed, none beyond it.
+        // Full push up to the last per cent of the top speed, none beyond it.
         const float top = (c.reverse_ ? c.reverseSpeed : c.topSpeed) / 3.6f;
         const float along = c.reverse_ ? -speed : speed;
-        const float taper = std::clamp((top - along) / (0.03f * top + 0.1f), 0.0f, 1.0f);
+        const float taper = std::clamp((top - along) / (0.01f * top + 0.05f), 0.0f, 1.0f);
         const float radius = std::max(c.wheelRadius.value, 0.05f);
         const float push =
             r.drivenCount > 0 ? c.engineTorque * c.driveRatio.value / (r.drivenCount * radius) : 0;
         const float wheelForce = push * drive * taper * (c.reverse_ ? -1.0f : 1.0f);
 
-        // Bullet takes a brake as an impulse per step. Standing with no pedal down, the brakes hold
-        // the bus; rolling, the tyres' resistance slows it a little.
-        float brakeNewtons = c.brakeForce.value * pedal / n;
-        if (drive <= 0 && pedal <= 0)
-            brakeNewtons =
-                std::abs(speed) < kStandstill ? c.brakeForce.value / n : kRollingResistance * mass * g / n;
+        // Bullet takes a brake as an impulse per step, and only on a wheel that is not pushed. The tyres'
+        // rolling resistance holds back every wheel, the pushed ones through less push; off the
+        // accelerator the engine, still in gear, brakes in proportion to the speed. Standing with no
+        // pedal down, the brakes hold the bus.
+        const float rolling = c.rollingResistance.value * mass * g / n;
+        float brakeNewtons = (c.brakeForce.value * pedal) / n + rolling;
+        if (drive <= 0) brakeNewtons += c.engineBraking.value * mass * std::abs(speed) / n;
+        if (drive <= 0 && pedal <= 0 && std::abs(speed) < kStandstill) brakeNewtons = c.brakeForce.value / n;
+        const float pushNewtons = std::max(std::abs(wheelForce) - rolling, 0.0f) * (wheelForce < 0 ? -1 : 1);
 
-        const float maxSteer = glm::radians(std::clamp(c.maxSteerAngle.value, 0.0f, 80.0f));
+        const float maxSteer = glm::radians(c.lockAt(speed * 3.6f));
         const float target = std::clamp(in.steer * c.steeringSensitivity, -1.0f, 1.0f) * maxSteer;
-        const float rate = maxSteer / kSteerSeconds * dt;
+        const float rate = glm::radians(std::clamp(c.maxSteerAngle.value, 0.0f, 80.0f)) / kSteerSeconds * dt;
         c.steer_ += std::clamp(target - c.steer_, -rate, rate);
 
         for (int i = 0; i < n; ++i) {
-            const bool pushed = r.driven[i] && wheelForce != 0;
-            v.applyEngineForce(pushed ? wheelForce : 0, i);
+            const bool pushed = r.driven[i] && pushNewtons != 0;
+            v.applyEngineForce(pushed ? pushNewtons : 0, i);
             v.setBrake(pushed ? 0 : brakeNewtons * dt, i);
             v.setSteeringValue(r.steered[i] ? c.steer_ : 0, i);
         }
@@ -283,6 +286,10 @@ void VehicleController::describe(Describer<VehicleController>& d) {
     d.field("topSpeed", &VehicleController::topSpeed);
     d.field("reverseSpeed", &VehicleController::reverseSpeed);
     d.field("maxSteerAngle", &VehicleController::maxSteerAngle);
+    d.field("highSpeedSteer", &VehicleController::highSpeedSteer);
+    d.field("highSpeedKmh", &VehicleController::highSpeedKmh);
+    d.field("rollingResistance", &VehicleController::rollingResistance);
+    d.field("engineBraking", &VehicleController::engineBraking);
     d.field("driveRatio", &VehicleController::driveRatio);
     d.field("wheelRadius", &VehicleController::wheelRadius);
     d.field("suspensionRestLength", &VehicleController::suspensionRestLength);
@@ -308,6 +315,17 @@ void VehicleController::StartEngine() {
 void VehicleController::StopEngine() {
     engineRunning = false;
     if (engineSound) engineSound->stop();
+}
+
+float VehicleController::lockAt(float kmh) const {
+    // Falls with the square of the speed, so town corners keep almost all of it.
+    const float share = std::clamp(highSpeedSteer.value, 0.0f, 1.0f);
+    const float x = std::min(std::abs(kmh) / std::max(highSpeedKmh.value, 1.0f), 1.0f);
+    return std::clamp(maxSteerAngle.value, 0.0f, 80.0f) * (1 - (1 - share) * x * x);
+}
+
+float VehicleController::steerAngle() const {
+    return glm::degrees(steer_);
 }
 
 int VehicleController::wheelCount() const {
@@ -371,7 +389,29 @@ void VehicleCamera::describe(Describer<VehicleCamera>& d) {
     d.field("lookAhead", &VehicleCamera::lookAhead);
     d.field("lookHeight", &VehicleCamera::lookHeight);
     d.field("smoothing", &VehicleCamera::smoothing);
+    d.field("headingSmoothing", &VehicleCamera::headingSmoothing);
+    d.field("turnLead", &VehicleCamera::turnLead);
+    d.field("clearance", &VehicleCamera::clearance);
+    d.field("pivotHeight", &VehicleCamera::pivotHeight);
 }
+
+namespace {
+
+float wrapRadians(float a) {
+    constexpr float pi = glm::pi<float>();
+    return a - 2 * pi * std::floor((a + pi) / (2 * pi));
+}
+
+glm::vec3 along(float yaw) {
+    return {std::sin(yaw), 0, std::cos(yaw)};
+}
+
+// The share of the way to catch up in dt at `rate` per second.
+float catchUp(float rate, float dt) {
+    return 1.0f - std::exp(-std::max(rate, 0.0f) * dt);
+}
+
+}  // namespace
 
 void VehicleCamera::lateUpdate() {
     Object* t = target.get();
@@ -380,22 +420,44 @@ void VehicleCamera::lateUpdate() {
         if (vc->teleports() != seenTeleports_) snap_ = true;
         seenTeleports_ = vc->teleports();
     }
-    // Only the bus's heading counts: the camera does not pitch and roll with its body.
-    glm::vec3 ahead = t->forward();
-    ahead.y = 0;
-    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
-    const glm::vec3 wanted = t->position() - ahead * distance + glm::vec3(0, height, 0);
-    Object& self = *object();
-    glm::vec3 pos = wanted;
-    if (!snap_) {
-        const float dt = static_cast<float>(world()->clock().deltaTime());
-        pos = glm::mix(self.position(), wanted, 1.0f - std::exp(-std::max(smoothing, 0.0f) * dt));
+    // Only the bus's heading counts: the camera does not pitch and roll with its body. Backing up,
+    // the heading is still the way the nose points, so the camera stays where it was.
+    const glm::vec3 f = t->forward();
+    const float busYaw = glm::length(glm::vec2(f.x, f.z)) > 1e-3f ? std::atan2(f.x, f.z) : busYaw_;
+    const float dt = static_cast<float>(world()->clock().deltaTime());
+    if (snap_) {
+        anchor_ = t->position();
+        yaw_ = busYaw;
+        turnRate_ = 0;
+    } else if (dt > 0) {
+        anchor_ = glm::mix(anchor_, t->position(), catchUp(smoothing, dt));
+        yaw_ = wrapRadians(yaw_ + wrapRadians(busYaw - yaw_) * catchUp(headingSmoothing, dt));
+        turnRate_ += (wrapRadians(busYaw - busYaw_) / dt - turnRate_) * catchUp(headingSmoothing, dt);
     }
+    busYaw_ = busYaw;
+
+    const glm::vec3 up(0, 1, 0);
+    const glm::vec3 wanted = anchor_ - along(yaw_) * distance + up * height;
+    // Pulled in at once in front of whatever solid stands between the bus and that place, let out
+    // again smoothly once it is clear.
+    const glm::vec3 pivot = t->position() + up * pivotHeight;
+    const float full = glm::length(wanted - pivot);
+    float room = full;
+    RayHit hit;
+    if (full > 1e-3f && world()->system<PhysicsSystem>().sphereCast(pivot, wanted, clearance, hit, true,
+                                                                    t->getComponent<RigidBody>()))
+        room = hit.distance;
+    reach_ = snap_ || room < reach_ ? room : reach_ + (room - reach_) * catchUp(smoothing, dt);
+    const glm::vec3 pos = full > 1e-3f ? pivot + (wanted - pivot) * (reach_ / full) : wanted;
     snap_ = false;
+
+    constexpr float maxLead = glm::radians(35.0f);
+    const float lead = std::clamp(turnRate_ * turnLead, -maxLead, maxLead);
+    look_ = anchor_ + along(busYaw + lead) * lookAhead + up * lookHeight;
+    Object& self = *object();
     self.setPosition(pos);
-    const glm::vec3 look = t->position() + ahead * lookAhead + glm::vec3(0, lookHeight, 0) - pos;
-    if (glm::length(look) > 1e-4f)
-        self.setRotation(glm::quatLookAtLH(glm::normalize(look), glm::vec3(0, 1, 0)));
+    if (glm::length(look_ - pos) > 1e-4f)
+        self.setRotation(glm::quatLookAtLH(glm::normalize(look_ - pos), up));
 }
 
 void registerVehicleTypes() {

@@ -38,8 +38,17 @@ public:
     NonNegativeFloat brakeForce{90000};  // newtons at the road, all wheels together, at a full brake pedal
     float topSpeed = 60;                 // km/h; the engine gives no more push beyond it
     float reverseSpeed = 15;             // km/h, top speed in reverse
-    NonNegativeFloat maxSteerAngle{35};  // degrees of the front wheels at full lock
-    PositiveFloat driveRatio{5};         // gearbox and axle together
+    NonNegativeFloat maxSteerAngle{35};  // degrees of the front wheels at full lock, standing
+    // Less lock at speed, so a full turn of the wheel on the open road is no swerve: the lock falls
+    // towards this share of maxSteerAngle at highSpeedKmh and stays there beyond.
+    NonNegativeFloat highSpeedSteer{0.5f};
+    PositiveFloat highSpeedKmh{60};
+    // Off the accelerator a bus soon stops: the tyres' rolling resistance (a share of its weight, on
+    // the move and coasting) and the engine's braking in gear (per second: the share of its speed it
+    // takes away each second), about 90 m and half a minute from 30 km/h with the defaults.
+    NonNegativeFloat rollingResistance{0.012f};
+    NonNegativeFloat engineBraking{0.05f};
+    PositiveFloat driveRatio{5};  // gearbox and axle together
     PositiveFloat wheelRadius{0.5f};
     PositiveFloat suspensionRestLength{0.3f};
     // Per kilogram of the bus (Bullet scales by the chassis mass): the springs' stiffness in N/m/kg
@@ -66,6 +75,10 @@ public:
     // Along the bus's forward axis: negative when it rolls backwards.
     float speedKmh() const { return speedKmh_; }
     bool reversing() const { return reverse_; }
+    // Degrees of front-wheel lock at this speed (km/h, either way).
+    float lockAt(float kmh) const;
+    // Degrees the front wheels are turned to now, positive to the right.
+    float steerAngle() const;
     int wheelCount() const;
     int wheelsOnGround() const;
     // Counts the times code put the bus somewhere (a stop parking it, a level start): the vehicle's
@@ -84,7 +97,7 @@ private:
     VehicleSystem* system_ = nullptr;
     DriverInput input_;
     float speedKmh_ = 0;
-    float steer_ = 0;  // radians the front wheels are turned to now
+    float steer_ = 0;  // radians the front wheels are turned to now, positive to the right
     bool reverse_ = false;
     std::uint64_t teleports_ = 0;
     struct RestPose {
@@ -94,26 +107,46 @@ private:
     std::vector<RestPose> wheelRest_;  // the wheel objects' poses in the bus's frame at rest
 };
 
-// The camera that follows the bus from behind and above, smoothed, looking a little ahead of it. It
-// moves in late update, after the bus has, and jumps straight to its place when shown or when the bus
-// was put somewhere by code.
+// The chase camera: high behind the bus, looking past it at the road well ahead, so the bus sits in
+// the lower part of the picture and the next turn shows above it. It follows smoothly (the place on
+// the road and the heading each catch up at their own rate; the body's pitch, roll and bounce on its
+// springs never reach it), looks a little into the turn the bus is making, and keeps in front of any
+// solid collider between the bus and where it wants to be. Backing up it stays behind the nose. It
+// moves in late update, after the bus has, and jumps straight to its place when shown or when the
+// bus was put somewhere by code.
 class VehicleCamera : public Behaviour {
 public:
     static void describe(Describer<VehicleCamera>& d);
 
     ObjectRef target;
-    float distance = 8;   // metres behind the target
-    float height = 3;     // metres above it
-    float lookAhead = 6;  // metres ahead of the target it looks at
-    float lookHeight = 1.5f;
-    float smoothing = 4;  // how fast it catches up, per second (higher is stiffer)
+    float distance = 16;   // metres behind the target
+    float height = 10;     // metres above it
+    float lookAhead = 22;  // metres ahead of the target it looks at
+    float lookHeight = 0;  // of that point, above the target
+    float smoothing = 5;   // how fast it catches up with the bus's place, per second (higher is stiffer)
+    float headingSmoothing = 3;  // and with its heading
+    // Seconds of the bus's turning that the look point leads by (at most 35 degrees off its heading).
+    float turnLead = 0.8f;
+    // The wall test: a ball of this radius (to keep the lens out of walls) cast from this height above
+    // the target towards the wanted place. The bus's own colliders and trigger volumes do not count.
+    float clearance = 0.5f;
+    float pivotHeight = 3.5f;
 
     void onEnable() override { snap_ = true; }
     void lateUpdate() override;
 
+    // Where it looks: the point on the road ahead (for tests).
+    glm::vec3 lookPoint() const { return look_; }
+
 private:
     bool snap_ = true;
     std::uint64_t seenTeleports_ = 0;
+    glm::vec3 anchor_{0};  // the bus's place on the road, smoothed
+    float yaw_ = 0;        // the heading it sits behind, smoothed (radians, 0 along +Z, +X positive)
+    float busYaw_ = 0;     // the bus's heading last frame
+    float turnRate_ = 0;   // the bus's turning, radians per second, smoothed
+    float reach_ = 0;      // metres from the pivot the camera may go; shortened at once by a wall
+    glm::vec3 look_{0};
 };
 
 // Registers the vehicle package's components under their scene names; safe to call more than once.

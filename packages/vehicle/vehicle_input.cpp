@@ -78,6 +78,8 @@ void VehicleInput::describe(Describer<VehicleInput>& d) {
     d.field("joystickGroup", &VehicleInput::joystickGroup);
     d.field("steeringWheel", &VehicleInput::steeringWheel);
     d.field("stick", &VehicleInput::stick);
+    d.field("steerRamp", &VehicleInput::steerRamp);
+    d.field("steerReturn", &VehicleInput::steerReturn);
     d.field("wheelLock", &VehicleInput::wheelLock);
     d.field("wheelReturn", &VehicleInput::wheelReturn);
     d.operation("SetScheme", &VehicleInput::SetScheme);
@@ -94,6 +96,7 @@ void VehicleInput::onEnable() {
 void VehicleInput::onDisable() {
     // Hidden controls drive nothing: the bus coasts to a stop under its brakes.
     last_ = DriverInput{};
+    keySteer_ = 0;
     wheelGrabbed_ = stickGrabbed_ = false;
     if (VehicleController* v = vehicle.get()) v->setDriverInput(last_);
 }
@@ -137,6 +140,17 @@ float VehicleInput::readWheel(float dt) {
     return wheelAngle_ / lock;
 }
 
+float VehicleInput::rampKeys(float pressed, float dt) {
+    // Held, a key winds the steering on towards full lock; let go (or the other way pressed), it
+    // first comes back towards the centre at the return rate.
+    const float on = dt / std::max(steerRamp.value, 1e-3f), back = dt / std::max(steerReturn.value, 1e-3f);
+    if (pressed != 0 && pressed * keySteer_ >= 0)
+        keySteer_ += std::clamp(pressed - keySteer_, -on, on);
+    else
+        keySteer_ -= std::clamp(keySteer_, -back, back);
+    return keySteer_;
+}
+
 glm::vec2 VehicleInput::readStick() {
     UiRect* knob = stick.get();
     Object* baseObject = knob ? knob->object()->parent() : nullptr;
@@ -170,8 +184,9 @@ void VehicleInput::update() {
 
     DriverInput in;
     // Keyboard: arrows or WASD, space for the handbrake; a controller's stick and triggers.
-    if (Input::held(Key::Left) || Input::held(Key::A)) in.steer -= 1;
-    if (Input::held(Key::Right) || Input::held(Key::D)) in.steer += 1;
+    float pressed = 0;  // the steering keys and buttons: -1 left, +1 right, 0 neither or both
+    if (Input::held(Key::Left) || Input::held(Key::A)) pressed -= 1;
+    if (Input::held(Key::Right) || Input::held(Key::D)) pressed += 1;
     if (Input::held(Key::Up) || Input::held(Key::W)) in.throttle = 1;
     if (Input::held(Key::Down) || Input::held(Key::S)) in.brake = 1;
     in.handbrake = Input::held(Key::Space);
@@ -186,8 +201,8 @@ void VehicleInput::update() {
     }
     switch (shown_) {
         case ControlScheme::Buttons:
-            if (held(steerLeft)) in.steer -= 1;
-            if (held(steerRight)) in.steer += 1;
+            if (held(steerLeft)) pressed -= 1;
+            if (held(steerRight)) pressed += 1;
             break;
         case ControlScheme::Tilt:
             in.steer += Input::tilt();
@@ -203,7 +218,7 @@ void VehicleInput::update() {
             break;
         }
     }
-    in.steer = std::clamp(in.steer, -1.0f, 1.0f);
+    in.steer = std::clamp(in.steer + rampKeys(std::clamp(pressed, -1.0f, 1.0f), dt), -1.0f, 1.0f);
     in.throttle = std::clamp(in.throttle, 0.0f, 1.0f);
     in.brake = std::clamp(in.brake, 0.0f, 1.0f);
     last_ = in;
@@ -211,11 +226,9 @@ void VehicleInput::update() {
 }
 
 nlohmann::json VehicleInput::state() const {
-    return {{"scheme", static_cast<int>(scheme_)},
-            {"steer", last_.steer},
-            {"throttle", last_.throttle},
-            {"brake", last_.brake},
-            {"wheelAngle", wheelAngle_}};
+    return {{"scheme", static_cast<int>(scheme_)}, {"steer", last_.steer},
+            {"throttle", last_.throttle},          {"brake", last_.brake},
+            {"wheelAngle", wheelAngle_},           {"keySteer", keySteer_}};
 }
 
 }  // namespace kb

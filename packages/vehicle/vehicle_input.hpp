@@ -3,6 +3,7 @@
 // same way every frame and handed to the bus as one DriverInput. It lives on the on-screen controls
 // object, so hiding that object (as the stop sequences do) takes the bus out of the player's hands.
 #include "engine/core/meta.hpp"
+#include "engine/physics/fields.hpp"
 #include "engine/ui/widgets.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -30,8 +31,13 @@ public:
     ObjectRef joystickGroup;    // the joystick's base
     Ref<UiRect> steeringWheel;  // turned by dragging round its centre
     Ref<UiRect> stick;          // the joystick's knob, dragged inside its base (its parent)
-    float wheelLock = 180;      // degrees the steering wheel turns to reach full lock
-    float wheelReturn = 360;    // degrees per second it turns back when let go
+    // The steering keys and buttons wind the steering on while held: a tap is a small correction,
+    // steerRamp seconds of holding reach full lock, and let go it is back in the centre after
+    // steerReturn seconds from full lock. The steering wheel, the stick and tilting steer at once.
+    PositiveFloat steerRamp{1};
+    PositiveFloat steerReturn{0.5f};
+    float wheelLock = 180;    // degrees the steering wheel turns to reach full lock
+    float wheelReturn = 360;  // degrees per second it turns back when let go
 
     // Operation for buttons: the scheme by its number.
     void SetScheme(int s) { setScheme(s); }
@@ -39,7 +45,8 @@ public:
     void onEnable() override;
     void onDisable() override;
     void update() override;
-    nlohmann::json state() const override;  // {"scheme", "steer", "throttle", "brake", "wheelAngle"}
+    nlohmann::json state()
+        const override;  // {"scheme", "steer", "throttle", "brake", "wheelAngle", "keySteer"}
 
     // For tests and scripts: the input given to the bus this frame.
     const DriverInput& last() const { return last_; }
@@ -48,11 +55,13 @@ public:
 private:
     void showScheme();
     float readWheel(float dt);
+    float rampKeys(float pressed, float dt);
     glm::vec2 readStick();
 
     static ControlScheme scheme_;
     ControlScheme shown_ = ControlScheme::Buttons;
     DriverInput last_;
+    float keySteer_ = 0;  // where the held steering keys and buttons have wound the steering to
     // The pointer dragging the wheel or the stick: the angle it grabbed the wheel at.
     bool wheelGrabbed_ = false;
     float grabAngle_ = 0, grabWheel_ = 0, wheelAngle_ = 0;

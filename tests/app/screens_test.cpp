@@ -76,8 +76,9 @@ protected:
     }
 };
 
-// The follow camera looks at the bus from behind: its livery fills the lower middle of the view.
-constexpr float kBus[] = {0.4f, 0.45f, 0.6f, 0.95f};
+// The follow camera looks down at the bus from high behind it: its livery fills the middle of the
+// lower half of the view, between the road ahead and the engine-start button.
+constexpr float kBus[] = {0.465f, 0.58f, 0.535f, 0.8f};
 
 TEST_F(Screens, TheBusIsOnScreenInItsLiveryAndTheCompletePanelComesAfterTheLevel) {
     toLevelStart();

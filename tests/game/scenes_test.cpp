@@ -159,7 +159,7 @@ TEST_F(CityScene, TheBusDrivesOnceTheEngineIsStartedAndItsWheelsShowIt) {
     EXPECT_LT(glm::dot(wheel->localRotation(), wheelRest), 0.999f) << "the wheel did not roll";
 
     Input::setKey(Key::Right, true);
-    frames(30);
+    frames(60);  // held for a second: the steering is wound on to full lock
     // The tyre's axis is its axle; it rolls across it, and forward is the way with +Z.
     const glm::vec3 axle = wheel->localRotation() * glm::vec3(0, 1, 0);
     glm::vec3 rolls = glm::normalize(glm::cross(axle, glm::vec3(0, 1, 0)));

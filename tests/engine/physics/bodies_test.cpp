@@ -181,6 +181,51 @@ TEST(Rays, HitTheNearestColliderAndNameItsObjectAndBody) {
     EXPECT_EQ(hit.object->name(), "Roof");
 }
 
+// A ball cast (a follow camera keeping its lens out of walls) stops where it first touches a solid
+// collider: its centre one radius short of the face, triggers and the named body passed through.
+TEST(SphereCasts, StopOneRadiusShortOfTheFirstSolidFace) {
+    PhysicsWorld p;
+    p.box("Wall", {0, 2, 10}, {20, 4, 1});  // its near face at z = 9.5
+    p.box("Bay", {0, 2, 5}, {6, 4, 2}, true);
+    Object* bus = p.w.createObject("Bus");
+    bus->setPosition({0, 0, 3});
+    RigidBody* body = p.body(bus, BodyKind::Kinematic);
+    p.box("Shell", {0, 1.5f, 0}, {2.5f, 3, 2}, false, bus);  // z from 2 to 4
+    struct Cast {
+        const char* name;
+        glm::vec3 from, to;
+        float radius;
+        bool ignoreTriggers;
+        const RigidBody* ignore;
+        const char* object;  // null: no hit
+        float distance;
+    };
+    const Cast casts[] = {
+        {"past the bus to the wall", {0, 2, 0.5f}, {0, 2, 20}, 0.5f, true, body, "Wall", 8.5f},
+        {"the bus in the way", {0, 2, 0}, {0, 2, 20}, 0.5f, true, nullptr, "Shell", 1.5f},
+        {"the trigger when asked", {0, 2, 0.5f}, {0, 2, 20}, 0.5f, false, body, "Bay", 3},
+        // Touching the top edge 0.4 below its centre: about 0.3 short of the face (Bullet rounds a box's
+        // edges by its 4 cm margin).
+        {"a ball grazing the wall's top", {0, 4.4f, 0.5f}, {0, 4.4f, 20}, 0.5f, true, body, "Wall", 8.73f},
+        {"a ball over it", {0, 4.6f, 0.5f}, {0, 4.6f, 20}, 0.5f, true, body, nullptr, 0},
+        {"stopping short of it", {0, 2, 0.5f}, {0, 2, 8.5f}, 0.5f, true, body, nullptr, 0},
+        {"no radius is a ray", {0, 2, 0.5f}, {0, 2, 20}, 0, true, body, "Wall", 9},
+    };
+    for (const Cast& c : casts) {
+        SCOPED_TRACE(c.name);
+        RayHit hit;
+        const bool got =
+            p.w.system<PhysicsSystem>().sphereCast(c.from, c.to, c.radius, hit, c.ignoreTriggers, c.ignore);
+        ASSERT_EQ(got, c.object != nullptr);
+        if (!got) continue;
+        ASSERT_NE(hit.object, nullptr);
+        EXPECT_EQ(hit.object->name(), c.object);
+        EXPECT_NEAR(hit.distance, c.distance, 0.02f);
+        EXPECT_LT(hit.normal.z, -0.5f);  // facing back along the cast
+        EXPECT_EQ(hit.body, std::string(c.object) == "Shell" ? body : nullptr);
+    }
+}
+
 // A wheel ray a metre long on a road box hundreds of metres wide, far from its centre, lands on the
 // face to the millimetre, also on a box that is turned, and on a part of a body.
 TEST(Rays, LandOnTheFaceOfALargeBoxExactly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
@@ -158,7 +159,7 @@ TEST_P(BusAccelerates, ToNearItsTopSpeedAndNoFurther) {
     const float early = r.vc->speedKmh();
     EXPECT_GT(early, 15);
     r.seconds(40);
-    EXPECT_GT(r.vc->speedKmh(), 47);
+    EXPECT_GT(r.vc->speedKmh(), 49);  // the rolling resistance does not hold it back
     EXPECT_LE(r.vc->speedKmh(), 50.5f);
     // Straight on: it neither wanders sideways nor turns.
     EXPECT_NEAR(r.bus->position().x, 0, 0.2f);
@@ -186,7 +187,7 @@ TEST(BusSteering, SensitivityScalesTheTurnRate) {
         r.speedUpTo(19.5f);
         Input::setKey(Key::Up, true);
         Input::setKey(Key::Right, true);
-        r.seconds(0.5);  // the wheels turn in
+        r.seconds(1.2);  // held, the steering winds on to all it will give
         const float before = r.yawDegrees();
         r.seconds(1);
         c.turnFromStraight = r.yawDegrees() - before;
@@ -195,6 +196,86 @@ TEST(BusSteering, SensitivityScalesTheTurnRate) {
     EXPECT_NEAR(cases[0].turnFromStraight / cases[2].turnFromStraight, 0.25f, 0.08f);
     EXPECT_NEAR(cases[1].turnFromStraight / cases[2].turnFromStraight, 0.5f, 0.1f);
     EXPECT_NEAR(cases[3].turnFromStraight, cases[2].turnFromStraight, 0.05f * cases[2].turnFromStraight);
+}
+
+// A steering key or button winds the steering on while it is held (full lock after a second) and
+// lets it come back to the centre when let go: a tap is a small correction. Standing, with no lock
+// taken away by the speed.
+TEST(BusSteering, HoldingWindsTheSteeringOnAndLettingGoBringsItBack) {
+    struct Case {
+        const char* name;
+        bool button;      // the on-screen steering button instead of the Right key
+        double held;      // seconds
+        float afterHold;  // the driver's steering input then (1 is full lock)
+        double released;  // seconds after letting go
+        float afterRelease;
+    };
+    const Case cases[] = {
+        {"a tap", false, 0.1, 0.1f, 0.05, 0},               // a tenth of full lock, soon gone
+        {"a tap on the button", true, 0.1, 0.1f, 0.05, 0},  // the same
+        {"half a second", false, 0.5, 0.5f, 0.1, 0.3f},     // back at twice the rate it wound on
+        {"a second", false, 1.0, 1.0f, 0.25, 0.5f},         // full lock
+        {"held on", true, 3.0, 1.0f, 0.5, 0},               // no further, and back in half a second
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Road r;
+        auto press = [&](bool on) {
+            if (c.button)
+                hold(*r.right, on);
+            else
+                Input::setKey(Key::Right, on);
+        };
+        press(true);
+        r.seconds(c.held);
+        EXPECT_NEAR(r.controls->last().steer, c.afterHold, 0.02f);
+        EXPECT_NEAR(r.vc->steerAngle(), 35 * c.afterHold, 1.0f) << "the front wheels follow at once";
+        press(false);
+        r.seconds(c.released);
+        EXPECT_NEAR(r.controls->last().steer, c.afterRelease, 0.02f);
+        r.seconds(1);
+        EXPECT_EQ(r.controls->last().steer, 0);
+        EXPECT_NEAR(r.vc->steerAngle(), 0, 1e-3f);
+    }
+}
+
+// Wound to the right, pressing left first brings the steering back to the centre at the return
+// rate, then winds it on to the left.
+TEST(BusSteering, TheOtherKeyReturnsThroughTheCentre) {
+    Road r;
+    Input::setKey(Key::Right, true);
+    r.seconds(1);
+    Input::setKey(Key::Right, false);
+    Input::setKey(Key::Left, true);
+    r.seconds(0.25);
+    EXPECT_NEAR(r.controls->last().steer, 0.5f, 0.02f);
+    r.seconds(0.75);  // a quarter of a second more to the centre, then half a second to the left
+    EXPECT_NEAR(r.controls->last().steer, -0.5f, 0.03f);
+}
+
+// Full lock at a steady speed: all of it standing and in town, less on the open road.
+TEST(BusSteering, LessLockAtSpeed) {
+    struct Case {
+        float kmh;
+        float lock;  // degrees of the front wheels with the steering held on
+    };
+    const Case cases[] = {{0, 35}, {15, 34}, {30, 30.6f}, {60, 17.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kmh);
+        EXPECT_NEAR(Road().vc->lockAt(c.kmh), c.lock, 0.1f);
+        EXPECT_NEAR(Road().vc->lockAt(-c.kmh), c.lock, 0.1f) << "backwards as forwards";
+        Road r;
+        r.vc->topSpeed = c.kmh;
+        if (c.kmh > 0) r.speedUpTo(c.kmh - 0.5f);
+        Input::setKey(Key::Up, c.kmh > 0);
+        Input::setKey(Key::Right, true);
+        r.seconds(1.2);
+        EXPECT_NEAR(r.vc->steerAngle(), r.vc->lockAt(r.vc->speedKmh()), 0.3f);
+        EXPECT_NEAR(r.vc->steerAngle(), c.lock, 1.5f);
+    }
+    Road r;
+    r.vc->highSpeedSteer.value = 1;  // switched off
+    EXPECT_FLOAT_EQ(r.vc->lockAt(90), 35);
 }
 
 TEST(BusSteering, LeftButtonAndAKeyTurnTheOtherWay) {
@@ -234,6 +315,54 @@ TEST(BusBraking, TheBrakePedalStopsItThenReversesAndTheHandbrakeHolds) {
     Input::setKey(Key::Space, true);
     r.seconds(3);
     EXPECT_NEAR(r.vc->speedKmh(), 0, 0.3f);
+}
+
+// Let go of at 30 km/h, a bus slows to a stop within a hundred metres or so: the tyres' rolling
+// resistance (a steady share of its weight) and the engine braking in gear (in proportion to the
+// speed), as dv/dt = -(c + k v) predicts. Each case takes one of them away or doubles it.
+TEST(BusCoasting, StopsFromThirtyAsRollingResistanceAndEngineBrakingPredict) {
+    struct Case {
+        const char* name;
+        float rolling, engine;  // the bus's rollingResistance and engineBraking
+        float maxMetres;        // what a player lets a bus roll at most
+    };
+    const Case cases[] = {
+        {"as it comes", 0.012f, 0.05f, 120},
+        {"no engine braking", 0.012f, 0, 320},
+        {"twice the engine braking", 0.012f, 0.1f, 70},
+        {"engine braking alone", 0, 0.05f, 170},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Road r;
+        r.vc->rollingResistance.value = c.rolling;
+        r.vc->engineBraking.value = c.engine;
+        r.vc->topSpeed = 30;
+        r.speedUpTo(29.5f);
+        r.seconds(0.5);  // coasting from here on
+        const float v0 = r.vc->speedKmh() / 3.6f, z0 = r.bus->position().z;
+        int frames = 0;
+        while (r.vc->speedKmh() > 1 && frames < 300 * 60) {
+            r.w.frame(0);
+            ++frames;
+        }
+        const float seconds = frames / 60.0f, metres = r.bus->position().z - z0;
+        // dv/dt = -(c + k v) from v0 down to the 1 km/h at which the brakes take hold.
+        const float cr = c.rolling * 9.81f, k = c.engine, end = 1 / 3.6f;
+        float t = 0, x = 0;
+        if (k > 0) {
+            t = std::log((v0 + cr / k) / (end + cr / k)) / k;
+            x = ((v0 - end) - cr * t) / k;
+        } else {
+            t = (v0 - end) / cr;
+            x = (v0 * v0 - end * end) / (2 * cr);
+        }
+        EXPECT_NEAR(seconds, t, 0.05f * t);
+        EXPECT_NEAR(metres, x, 0.05f * x);
+        EXPECT_LT(metres, c.maxMetres);
+        r.seconds(3);
+        EXPECT_NEAR(r.vc->speedKmh(), 0, 0.1f) << "held by the brakes once stopped";
+    }
 }
 
 TEST(BusTurning, FullLockAtTopSpeedSlidesButNeverTips) {
@@ -426,6 +555,9 @@ TEST(BusSceneFields, AcceptOrExplain) {
         {"suspensionStiffness", "-5", "expected a number above 0"},
         {"brakeForce", "-1", "expected a number not below 0"},
         {"maxSteerAngle", "\"wide\"", "expected a number not below 0"},
+        {"rollingResistance", "-0.01", "expected a number not below 0"},
+        {"engineBraking", "0.08", nullptr},
+        {"highSpeedKmh", "0", "expected a number above 0"},
         {"wheelPositions", "[[1, 0.5, 4]]", nullptr},
         {"wheels", "[\"./Nowhere\"]", "no object \"./Nowhere\""},
     };
@@ -441,28 +573,251 @@ TEST(BusSceneFields, AcceptOrExplain) {
     }
 }
 
-// The follow camera: behind and above the bus, catching up smoothly, jumping after a move by code.
-TEST(FollowCamera, FollowsSmoothlyAndJumpsAfterThePlacing) {
-    Road r;
-    Object* cam = r.w.createObject("rcc_cam");
-    auto* fc = r.w.addComponent<VehicleCamera>(cam);
-    fc->target = ObjectRef(r.bus);
-    fc->distance = 10;
-    fc->height = 4;
-    r.w.frame(0);
-    EXPECT_NEAR(glm::distance(cam->position(), glm::vec3(0, 4, -10)), 0, 0.05f);
-    EXPECT_GT((cam->rotation() * glm::vec3(0, 0, 1)).z, 0.9f);  // looking along the bus
+// ---- the chase camera ------------------------------------------------------------------------------
 
-    r.speedUpTo(40);
+glm::vec2 ground(glm::vec3 p) {
+    return {p.x, p.z};
+}
+
+// The Road's bus with a chase camera on its defaults.
+struct Chase : Road {
+    Object* cam;
+    VehicleCamera* chase;
+    Chase() {
+        cam = w.createObject("rcc_cam");
+        chase = w.addComponent<VehicleCamera>(cam);
+        chase->target = ObjectRef(bus);
+    }
+    // Where the camera should be with the bus standing (or just put) where it is.
+    glm::vec3 home() const {
+        const glm::vec3 f = bus->forward();
+        const glm::vec3 back = -glm::normalize(glm::vec3(f.x, 0, f.z));
+        return bus->position() + back * chase->distance + glm::vec3(0, chase->height, 0);
+    }
+    // Degrees below the middle of the picture at which the camera sees a point (negative: above).
+    float below(glm::vec3 p) const {
+        const glm::vec3 to = glm::normalize(p - cam->position());
+        const glm::vec3 look = cam->rotation() * glm::vec3(0, 0, 1);
+        return glm::degrees(std::asin(glm::clamp(look.y, -1.0f, 1.0f)) -
+                            std::asin(glm::clamp(to.y, -1.0f, 1.0f)));
+    }
+    // Metres right of the bus's heading line (negative: left).
+    float rightOf(glm::vec3 p) const {
+        const glm::vec3 f = bus->forward(), d = p - bus->position();
+        return f.z * d.x - f.x * d.z;
+    }
+    Object* block(const char* name, glm::vec3 at, glm::vec3 size, bool trigger = false) {
+        Object* o = w.createObject(name);
+        o->setPosition(at);
+        auto* c = w.addComponent<BoxCollider>(o);
+        c->setSize(size);
+        c->setTrigger(trigger);
+        return o;
+    }
+    // Whether the camera is well short of the reach it has without walls.
+    bool pulledIn() const {
+        const glm::vec3 pivot = bus->position() + glm::vec3(0, chase->pivotHeight, 0);
+        const float reach = glm::length(glm::vec2(chase->distance, chase->height - chase->pivotHeight));
+        return glm::distance(cam->position(), pivot) < 0.8f * reach;
+    }
+    // How deep the camera is inside the (unturned) box, in metres; negative: how far outside it.
+    float into(const Object& box) const {
+        const glm::vec3 half = box.getComponent<BoxCollider>()->size() / 2.0f;
+        const glm::vec3 d = glm::abs(cam->position() - box.position()) - half;
+        const glm::vec3 out = glm::max(d, glm::vec3(0));
+        return glm::length(out) > 0 ? -glm::length(out) : -std::max({d.x, d.y, d.z});
+    }
+};
+
+// At the start, the bus stands in the lower half of the picture and the road beyond it shows above
+// its roof: the camera is high behind it and looks at the road well ahead.
+TEST(ChaseCamera, ShowsTheRoadAheadAboveTheBus) {
+    Chase c;
+    c.w.frame(0);
+    EXPECT_NEAR(glm::distance(c.cam->position(), c.home()), 0, 0.01f);
+    EXPECT_NEAR(glm::distance(c.chase->lookPoint(), glm::vec3(0, 0, c.chase->lookAhead)), 0, 0.01f);
+    const float halfView = 30;  // degrees: a camera's default field of view is 60 degrees high
+    const float roofFront = c.below({0, 3.2f, 6}), rearBumper = c.below({0, 0.3f, -6});
+    EXPECT_GT(roofFront, 0) << "the bus reaches above the middle of the picture";
+    EXPECT_LT(rearBumper, halfView) << "the bus's back is cut off";
+    // The road 15 m and 45 m beyond the bus's front is in the picture, above its roof.
+    for (float ahead : {21.0f, 51.0f}) {
+        EXPECT_LT(c.below({0, 0, ahead}), roofFront - 1) << ahead;
+        EXPECT_GT(c.below({0, 0, ahead}), -halfView) << ahead;
+    }
+}
+
+// The camera is never inside a solid: on every frame it keeps out of every block by most of its
+// clearance. A wall between the bus and the camera's place, with the bus pulling away from it or
+// backing up to it; a trigger volume there blocks nothing.
+TEST(ChaseCamera, NeverEndsInsideAWallBetweenTheBusAndItsPlace) {
+    struct Case {
+        const char* name;
+        float wallZ;  // a wall across the road behind the bus, 12 m high
+        bool trigger;
+        Key key;      // held from the start
+        bool pulled;  // whether the camera had to come in
+    };
+    const Case cases[] = {
+        {"a wall behind the bus", -11, false, Key::Up, true},
+        {"backing up to a wall", -14, false, Key::Down, true},
+        {"a trigger behind the bus", -11, true, Key::Up, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chase c;
+        Object* wall = c.block("Wall", {0, 6, k.wallZ}, {30, 12, 1}, k.trigger);
+        Input::setKey(k.key, true);
+        float worst = -1e9f;
+        bool pulled = false;
+        for (int i = 0; i < 8 * 60; ++i) {
+            c.w.frame(0);
+            worst = std::max(worst, c.into(*wall));
+            pulled = pulled || c.pulledIn();
+        }
+        if (!k.trigger) {
+            EXPECT_LT(worst, -0.8f * c.chase->clearance) << "the camera went into the wall";
+        }
+        EXPECT_EQ(pulled, k.pulled);
+    }
+}
+
+// Round a full-lock turn the camera swings wide; pillars standing where it rode on a first run, clear
+// of the bus's own path, must not catch it on a second.
+TEST(ChaseCamera, NeverEndsInsidePillarsWhereItWouldSwingRoundATurn) {
+    auto drive = [](Chase& c, auto&& each) {
+        c.vc->topSpeed = 15;
+        Input::setKey(Key::Up, true);
+        Input::setKey(Key::Right, true);
+        for (int i = 0; i < 14 * 60; ++i) {
+            c.w.frame(0);
+            each(i);
+        }
+        Input::reset();
+    };
+    std::vector<glm::vec2> rode, busPath;
+    {
+        Chase dry;
+        drive(dry, [&](int i) {
+            if (i % 30 == 0) rode.push_back(ground(dry.cam->position()));
+            busPath.push_back(ground(dry.bus->position()));
+        });
+    }
+    Chase c;
+    std::vector<Object*> pillars;
+    for (glm::vec2 p : rode) {
+        // Clear of the bus: its half diagonal and the pillar's.
+        bool clear = true;
+        for (glm::vec2 b : busPath) clear = clear && glm::distance(p, b) > 6.2f + 1.5f;
+        if (clear) pillars.push_back(c.block("Pillar", {p.x, 6, p.y}, {2, 12, 2}));
+    }
+    ASSERT_GE(pillars.size(), 6u);
+    float worst = -1e9f;
+    bool pulled = false;
+    drive(c, [&](int) {
+        for (Object* p : pillars) worst = std::max(worst, c.into(*p));
+        pulled = pulled || c.pulledIn();
+    });
+    EXPECT_LT(worst, -0.8f * c.chase->clearance) << "the camera went into a pillar";
+    EXPECT_TRUE(pulled);
+    EXPECT_GT(c.bus->position().z, -100) << "the bus hit nothing and went round";
+    EXPECT_GT(std::abs(c.yawDegrees()), 90);
+}
+
+// Turning, the camera looks into the turn: the point it looks at swings a few metres towards where
+// the bus is heading, and back to straight ahead when it drives straight on.
+TEST(ChaseCamera, LooksIntoTheTurn) {
+    struct Case {
+        const char* name;
+        std::optional<Key> key;
+        float minRight, maxRight;  // metres the look point is right of the bus's heading line
+    };
+    const Case cases[] = {
+        {"turning right", Key::Right, 3, 15},
+        {"turning left", Key::Left, -15, -3},
+        {"straight on", std::nullopt, -0.3f, 0.3f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chase c;
+        c.vc->topSpeed = 20;
+        c.speedUpTo(19.5f);
+        Input::setKey(Key::Up, true);
+        if (k.key) Input::setKey(*k.key, true);
+        c.seconds(3);
+        const float right = c.rightOf(c.chase->lookPoint());
+        EXPECT_GT(right, k.minRight);
+        EXPECT_LT(right, k.maxRight);
+    }
+}
+
+// Backing up, the camera stays behind the bus's nose (it does not swing round to look the way the bus
+// goes), and braking hard it neither bobs nor pitches with the body on its springs.
+TEST(ChaseCamera, StaysSteadyBackingUpAndBraking) {
+    Chase c;
+    Input::setKey(Key::Down, true);
+    Input::setKey(Key::Left, true);
+    for (int i = 0; i < 6 * 60; ++i) {
+        c.w.frame(0);
+        const glm::vec3 look = c.cam->rotation() * glm::vec3(0, 0, 1);
+        const glm::vec3 f = c.bus->forward();
+        ASSERT_GT(glm::dot(glm::normalize(glm::vec2(look.x, look.z)), glm::normalize(glm::vec2(f.x, f.z))),
+                  0.8f)
+            << "frame " << i;
+    }
+    EXPECT_LT(c.vc->speedKmh(), -10);
+    Input::reset();
+
+    c.speedUpTo(40);
+    c.seconds(2);  // coasting: the camera catches up
+    Input::setKey(Key::Down, true);
+    float lowest = 1e9f, highest = -1e9f, pitchStep = 0;
+    float pitch = (c.cam->rotation() * glm::vec3(0, 0, 1)).y;
+    while (c.vc->speedKmh() > 0.5f) {
+        c.w.frame(0);
+        const float now = (c.cam->rotation() * glm::vec3(0, 0, 1)).y;
+        pitchStep = std::max(pitchStep, std::abs(now - pitch));
+        pitch = now;
+        lowest = std::min(lowest, c.cam->position().y);
+        highest = std::max(highest, c.cam->position().y);
+    }
+    EXPECT_NEAR(c.vc->speedKmh(), 0, 0.5f);
+    EXPECT_LT(highest - lowest, 0.05f);
+    EXPECT_LT(pitchStep, 0.002f);
+}
+
+// Smoothed while driving, but in its place at once when shown and when code put the bus somewhere.
+TEST(ChaseCamera, FollowsSmoothlyAndJumpsWhenShownOrAfterThePlacing) {
+    Chase c;
+    c.w.frame(0);
+    c.speedUpTo(40);
     // Lagging behind its place while the bus pulls away, never in front of the bus.
-    const glm::vec3 wanted = r.bus->position() + glm::vec3(0, 4, -10);
-    EXPECT_LT(cam->position().z, wanted.z);
-    EXPECT_GT(cam->position().z, wanted.z - 10);
+    EXPECT_LT(c.cam->position().z, c.home().z - 1);
+    EXPECT_GT(c.cam->position().z, c.home().z - 10);
 
-    r.bus->setPosition({100, 0, 0});
-    r.w.frame(0);
-    r.w.frame(0);
-    EXPECT_NEAR(glm::distance(cam->position(), r.bus->position() + glm::vec3(0, 4, -10)), 0, 0.1f);
+    struct Case {
+        const char* name;
+        bool hidden;  // the camera hidden while the bus is moved, else the bus put somewhere by code
+    };
+    for (const Case& k : {Case{"placed by code", false}, Case{"shown again", true}}) {
+        SCOPED_TRACE(k.name);
+        if (k.hidden) {
+            c.cam->setActive(false);
+            Input::setKey(Key::Right, true);
+            c.seconds(3);  // on its wheels, no placing
+            Input::setKey(Key::Right, false);
+            c.cam->setActive(true);
+        } else {
+            c.bus->setPosition({100, 0, 0});
+            c.bus->setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+            c.w.frame(0);
+        }
+        c.w.frame(0);
+        EXPECT_NEAR(glm::distance(c.cam->position(), c.home()), 0, 0.3f);
+        const glm::vec3 look = c.cam->rotation() * glm::vec3(0, 0, 1), f = c.bus->forward();
+        EXPECT_GT(glm::dot(glm::normalize(glm::vec2(look.x, look.z)), glm::normalize(glm::vec2(f.x, f.z))),
+                  0.99f);
+    }
 }
 
 }  // namespace
