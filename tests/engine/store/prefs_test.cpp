@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -548,6 +550,48 @@ TEST_F(PrefsTest, FileThatCannotBeUsedForNowIsLeftAloneAndSavedWhenItCanBe) {
         store.openInMemory();
         for (const auto& p : filesStartingWith("prefs.sqlite")) fs::remove_all(p);
     }
+}
+
+// A file that stops taking writes in the middle of a session (here the process may write no more bytes,
+// as on a full disk) loses no value: the store goes on in memory from what the file held, and saves
+// again once it can.
+TEST_F(PrefsTest, FileThatStopsTakingWritesKeepsTheSessionInMemoryUntilItCanSave) {
+    PrefsStore store;
+    ASSERT_TRUE(store.open(file_));
+    store.setInt("Level", 5);
+    store.setString("name", "Ana");
+    errors();
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+    rlimit small = before;
+    small.rlim_cur = fs::file_size(file_.string() + "-wal") + 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool kept = store.setString("bio", std::string(50000, 'b'));
+    const bool alsoKept = store.setInt("Level", 6);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(alsoKept);
+    EXPECT_EQ(store.status(), PrefsStatus::NotSaving);
+    EXPECT_EQ(store.getString("name"), "Ana") << "what the file held goes on";
+    EXPECT_EQ(store.getString("bio").size(), 50000u);
+    EXPECT_EQ(store.getInt("Level"), 6);
+    const auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_NE(errs[0].text.find("\"bio\""), std::string::npos) << errs[0].text;
+
+    store.setRetryInterval(std::chrono::milliseconds(0));
+    EXPECT_TRUE(store.setInt("Snow", 1));
+    EXPECT_EQ(store.status(), PrefsStatus::Saving);
+    PrefsStore again;
+    ASSERT_TRUE(again.open(file_));
+    EXPECT_EQ(again.getInt("Level"), 6);
+    EXPECT_EQ(again.getString("bio").size(), 50000u);
+    EXPECT_EQ(again.getString("name"), "Ana");
+    EXPECT_EQ(again.getInt("Snow"), 1);
 }
 
 TEST_F(PrefsTest, StoreThatCannotBeCreatedFallsBackToMemory) {
