@@ -30,6 +30,16 @@ std::optional<PrefsStore::Value> balance(const PrefsStore::Change& c) {
     return static_cast<int>(kept);
 }
 
+std::optional<PrefsStore::Value> dayCount(const PrefsStore::Change& c) {
+    auto asFloat = [](const std::optional<PrefsStore::Value>& v) -> std::optional<float> {
+        if (v && std::holds_alternative<float>(*v)) return std::get<float>(*v);
+        return std::nullopt;
+    };
+    const auto now = asFloat(c.now);
+    if (!now) return c.now;
+    return asFloat(c.stored).value_or(0) + (*now - asFloat(c.before).value_or(0));
+}
+
 }  // namespace
 
 int IntKey::get() const {
@@ -81,6 +91,7 @@ void keys::keepProgress(PrefsStore& store) {
     store.setMerge(Level.name, furthest);
     store.setMerge(Snow.name, furthest);
     store.setMerge(TotalCash.name, balance);
+    store.setMerge(Rewardscore.name, dayCount);
 }
 
 }  // namespace kb::game

@@ -68,8 +68,8 @@ inline constexpr TextKey SavedDate{"SavedDate", ""};
 
 // How the progress keys reach the file after a time the store could not save (when the file could
 // not even be read, the session started from nothing): "Level" and "Snow" keep the further of the file's
-// and the session's progress, and "TotalCash" gets the session's earnings and spending on top of the
-// file's balance, never below 0.
+// and the session's progress, "TotalCash" gets the session's earnings and spending on top of the
+// file's balance, never below 0, and "Rewardscore" the days the session counted on top of the file's.
 void keepProgress(PrefsStore& store);
 
 }  // namespace keys

@@ -119,7 +119,7 @@ TEST(StoredKeys, CashOfTheWrongTypeOrBelowZeroReadsAsNothingAndIsReported) {
 }
 
 // Levels completed while the store could not even read its file add to the player's progress once it
-// can: the further level stays, and the cash earned goes on top of the stored balance.
+// can: the further level stays, and the cash earned and the days counted go on top of the stored ones.
 TEST(StoredKeys, ProgressMadeWhileTheFileCouldNotBeReadAddsToTheStoredProgress) {
     namespace fs = std::filesystem;
     test::QuietLog quiet;
@@ -131,6 +131,7 @@ TEST(StoredKeys, ProgressMadeWhileTheFileCouldNotBeReadAddsToTheStoredProgress) 
         store.setInt("Level", 5);
         store.setInt("Snow", 2);
         store.setInt("TotalCash", 2500);
+        store.setFloat("Rewardscore", 4.0f);
     }
     PrefsStore store;
     test::PrefsGuard inUse(store);
@@ -149,12 +150,14 @@ TEST(StoredKeys, ProgressMadeWhileTheFileCouldNotBeReadAddsToTheStoredProgress) 
         EXPECT_EQ(keys::Level.get(), 0);
         completeLevel(keys::Level, 0);
         EXPECT_EQ(keys::TotalCash.get(), 1000);
+        keys::Rewardscore.set(keys::Rewardscore.get() + 1.0f);  // a daily reward found due
     }
     completeLevel(keys::Snow, 0);  // the file opens again on these writes
     EXPECT_EQ(store.status(), PrefsStatus::Saving);
     EXPECT_EQ(keys::Level.get(), 5);
     EXPECT_EQ(keys::Snow.get(), 2);
     EXPECT_EQ(keys::TotalCash.get(), 4500);
+    EXPECT_EQ(keys::Rewardscore.get(), 5.0f);
 }
 
 }  // namespace
