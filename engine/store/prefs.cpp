@@ -1,8 +1,11 @@
 #include "engine/store/prefs.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -369,7 +372,7 @@ Attempt attempt(PrefsConnection& c, const fs::path& file, std::string& reason) {
     const bool memory = file == ":memory:";
     std::error_code ec;
     if (!memory && existsNoFollow(file) && !fs::is_regular_file(file, ec)) {
-        reason = "it is not a regular file";
+        reason = "it is not a file";
         return Attempt::Unavailable;
     }
 
@@ -404,7 +407,7 @@ Attempt attempt(PrefsConnection& c, const fs::path& file, std::string& reason) {
         return Attempt::Damaged;
     }
     if (!memory && sqlite3_db_readonly(c.db, "main") == 1) {
-        reason = "it is read-only (no permission to write it)";
+        reason = "SQLite opened it read-only";
         return Attempt::Unavailable;
     }
 
@@ -456,6 +459,32 @@ std::vector<PrefsStore::Entry> rowsOfFile(const std::string& name, int flags) {
     int rc = SQLITE_OK;
     auto rows = rowsOf(c.all, rc);
     return rc == SQLITE_DONE ? rows : std::vector<PrefsStore::Entry>{};
+}
+
+// SQLite says "unable to open database file" for most of what stops it; the player's log should say
+// which it is.
+std::string explained(const fs::path& file, const std::string& reason) {
+    std::error_code ec;
+    auto denied = [](const fs::path& p, int mode) {
+        return faccessat(AT_FDCWD, p.c_str(), mode, AT_EACCESS) != 0 && errno == EACCES;
+    };
+    std::string why;
+    for (std::string_view side : {"-wal", "-shm"}) {
+        const fs::path p = withSuffix(file, side);
+        if (existsNoFollow(p) && !fs::is_regular_file(p, ec))
+            why = p.string() + " is in the way: it is not a file";
+    }
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (why.empty()) {
+        if (existsNoFollow(file) && denied(file, R_OK)) {
+            why = "no permission to read it";
+        } else if (existsNoFollow(file) && denied(file, W_OK)) {
+            why = "no permission to write it";
+        } else if (denied(folder, W_OK | X_OK)) {
+            why = "no permission to write in " + folder.string();
+        }
+    }
+    return why.empty() ? reason : why + " (" + reason + ")";
 }
 
 // What can still be read of a file the store cannot use, so the session goes on with the player's
@@ -565,7 +594,10 @@ std::unique_ptr<PrefsConnection> PrefsStore::connect(std::string& reason, bool& 
     Attempt result = attempt(*c, target_, reason);
     if (result == Attempt::Ok) return c;
     c.reset();
-    if (result == Attempt::Unavailable || !existsNoFollow(target_)) return nullptr;
+    if (result == Attempt::Unavailable || !existsNoFollow(target_)) {
+        reason = explained(target_, reason);
+        return nullptr;
+    }
 
     fs::path aside;
     std::string moveError;

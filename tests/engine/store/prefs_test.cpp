@@ -455,8 +455,9 @@ TEST_F(PrefsTest, FileThatCannotBeUsedForNowIsLeftAloneAndSavedWhenItCanBe) {
         const char* name;
         std::function<std::unique_ptr<test::Denied>()> block;  // null guard: nothing to lift but files
         std::function<void()> unblock;
-        bool stored;    // the old values are in a file
-        bool readable;  // and the session sees them
+        bool stored;        // the old values are in a file
+        bool readable;      // and the session sees them
+        const char* cause;  // in the error line
     };
     const fs::path wal = file_.string() + "-wal";
     const Case cases[] = {
@@ -464,26 +465,26 @@ TEST_F(PrefsTest, FileThatCannotBeUsedForNowIsLeftAloneAndSavedWhenItCanBe) {
          [&] {
              return std::make_unique<test::Denied>(test::Denied::Modes{{dir_, open}, {file_, perms::none}});
          },
-         [] {}, true, false},
+         [] {}, true, false, "no permission to read it"},
         {"read-only",
          [&] {
              return std::make_unique<test::Denied>(test::Denied::Modes{
                  {dir_, open & ~perms::owner_write}, {file_, perms::owner_read | perms::others_read}});
          },
-         [] {}, true, true},
+         [] {}, true, true, "no permission to write"},
         {"log is a folder",
          [&] {
              fs::create_directory(wal);
              return nullptr;
          },
-         [&] { fs::remove(wal); }, true, true},
+         [&] { fs::remove(wal); }, true, true, "prefs.sqlite-wal is in the way"},
         {"store is a folder",
          [&] {
              fs::remove(file_);
              fs::create_directory(file_);
              return nullptr;
          },
-         [&] { fs::remove(file_); }, false, false},
+         [&] { fs::remove(file_); }, false, false, "it is not a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -522,6 +523,7 @@ TEST_F(PrefsTest, FileThatCannotBeUsedForNowIsLeftAloneAndSavedWhenItCanBe) {
         ASSERT_EQ(errs.size(), 1u);
         EXPECT_NE(errs[0].text.find(file_.string()), std::string::npos) << errs[0].text;
         EXPECT_NE(errs[0].text.find("in memory"), std::string::npos) << errs[0].text;
+        EXPECT_NE(errs[0].text.find(c.cause), std::string::npos) << errs[0].text;
         EXPECT_TRUE(filesStartingWith("prefs.sqlite.corrupt-").empty());
         if (c.stored) {
             EXPECT_TRUE(readAll(file_) == before) << "the file is untouched";
