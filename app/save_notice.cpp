@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/draw2d.hpp"
+
 namespace kb::app {
 
 void SaveNotice::update(PrefsStatus status, double seconds) {

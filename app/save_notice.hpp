@@ -2,8 +2,11 @@
 // Tells the player that progress cannot be saved: a small banner near the top of the window for a few
 // seconds, over whatever screen is up (scene loads do not end it), once each time the store stops
 // saving. Headless, the store's error line says it.
-#include "engine/render/draw2d.hpp"
 #include "engine/store/prefs.hpp"
+
+namespace kb {
+class Draw2D;
+}
 
 namespace kb::app {
 

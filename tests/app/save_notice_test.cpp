@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/draw2d.hpp"
+
 namespace kb::app {
 namespace {
 
