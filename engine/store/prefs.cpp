@@ -461,6 +461,15 @@ std::vector<PrefsStore::Entry> rowsOfFile(const std::string& name, int flags) {
     return rc == SQLITE_DONE ? rows : std::vector<PrefsStore::Entry>{};
 }
 
+// A store in memory; null, logged, only on a machine out of memory (every call then gives its default).
+std::unique_ptr<PrefsConnection> inMemory() {
+    auto c = std::make_unique<PrefsConnection>();
+    std::string reason;
+    if (attempt(*c, ":memory:", reason) == Attempt::Ok) return c;
+    Log::error("could not start the in-memory preferences store: " + reason);
+    return nullptr;
+}
+
 // SQLite says "unable to open database file" for most of what stops it; the player's log should say
 // which it is.
 std::string explained(const fs::path& file, const std::string& reason) {
@@ -540,14 +549,7 @@ void PrefsStore::close() {
 
 void PrefsStore::openInMemory() {
     close();
-    auto c = std::make_unique<PrefsConnection>();
-    std::string reason;
-    if (attempt(*c, ":memory:", reason) != Attempt::Ok) {
-        // Only an out-of-memory machine gets here; every call then returns its default.
-        Log::error("could not start the in-memory preferences store: " + reason);
-        return;
-    }
-    conn_ = std::move(c);
+    conn_ = inMemory();
 }
 
 PrefsStatus PrefsStore::status() const {
@@ -622,10 +624,8 @@ void PrefsStore::goOffline(const std::string& why, PrefsConnection* from) {
                "; keeping progress in memory, it will be saved when the file can be used again");
     problem_ = why;
     lastTry_ = std::chrono::steady_clock::now();
-    auto memory = std::make_unique<PrefsConnection>();
-    std::string reason;
-    if (attempt(*memory, ":memory:", reason) != Attempt::Ok) {
-        Log::error("could not start the in-memory preferences store: " + reason);
+    auto memory = inMemory();
+    if (!memory) {
         conn_.reset();
         return;
     }
