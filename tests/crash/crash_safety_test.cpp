@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,9 +167,10 @@ Run runGame(const fs::path& dataDir, const fs::path& script, std::optional<doubl
     return run;
 }
 
-// The store as the next start of the game finds it: whether it passes the integrity check, and its
-// integer keys.
-bool readStore(const fs::path& file, std::map<std::string, long long>& ints, std::string& problem) {
+// The store as the next start of the game finds it: whether it passes the integrity check, its keys
+// and the values of its integer keys.
+bool readStore(const fs::path& file, std::set<std::string>& keys, std::map<std::string, long long>& ints,
+               std::string& problem) {
     sqlite3* db = nullptr;
     bool ok = false;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
@@ -182,11 +184,12 @@ bool readStore(const fs::path& file, std::map<std::string, long long>& ints, std
             problem = sqlite3_errmsg(db);
         }
         sqlite3_finalize(stmt);
-        if (ok && sqlite3_prepare_v2(db, "SELECT key, value FROM prefs WHERE type = 1", -1, &stmt, nullptr) ==
-                      SQLITE_OK) {
+        if (ok &&
+            sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
-                ints[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
-                    sqlite3_column_int64(stmt, 1);
+                const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                keys.insert(key);
+                if (sqlite3_column_int(stmt, 1) == 1) ints[key] = sqlite3_column_int64(stmt, 2);
             }
         }
         sqlite3_finalize(stmt);
@@ -220,9 +223,10 @@ void killChain(int chain, int kills, unsigned seed, Tally& tally) {
         ++tally.kills;
         tally.acknowledged += static_cast<int>(run.saved.size());
 
+        std::set<std::string> keys;
         std::map<std::string, long long> stored;
         std::string problem;
-        if (!readStore(data / "prefs.sqlite", stored, problem)) {
+        if (!readStore(data / "prefs.sqlite", keys, stored, problem)) {
             tally.problem(tally.unloadable, where + "the store does not load: " + problem);
             continue;
         }
@@ -237,6 +241,8 @@ void killChain(int chain, int kills, unsigned seed, Tally& tally) {
             if (lastAck.contains(key) && v < lastAck[key])
                 tally.problem(tally.backwards, where + "acknowledged \"" + key + "\" went back to " + value);
             lastAck[key] = v;
+            if (!keys.contains(key))
+                tally.problem(tally.lost, where + "acknowledged \"" + key + "\" is not stored");
         }
         for (const char* key : kProgressKeys) {
             const long long now = stored.contains(key) ? stored[key] : 0;
