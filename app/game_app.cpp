@@ -1,6 +1,8 @@
 #include "app/game_app.hpp"
 
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/audio/audio.hpp"
 #include "engine/platform/clock.hpp"
@@ -14,6 +16,7 @@
 #include "engine/store/player_prefs.hpp"
 #include "engine/time/random.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/state/keys.hpp"
 
 #ifndef KERBSIDE_DEFAULT_ASSETS
 #define KERBSIDE_DEFAULT_ASSETS "assets"
@@ -38,6 +41,10 @@ bool GameApp::start() {
     std::filesystem::path dataDir =
         options_.dataDir.empty() ? PrefsStore::defaultDataDir() : std::filesystem::path(options_.dataDir);
     Log::openFile(dataDir / "kerbside.log");
+    game::keys::keepProgress(prefs_);
+    // Crash tests read which writes the store acknowledged.
+    if (const char* v = std::getenv("KERBSIDE_LOG_SAVES"); v && std::string_view(v) == "1")
+        prefs_.setLogWrites(true);
     prefs_.open(PrefsStore::fileIn(dataDir));
     Prefs::use(&prefs_);
 
@@ -60,6 +67,7 @@ bool GameApp::start() {
         renderer_->setUiPass([this](glm::ivec2 size) {
             draw2d_->begin(size);
             if (UiSystem* ui = world_->findSystem<UiSystem>()) ui->draw(*draw2d_);
+            saveNotice_.draw(*draw2d_);
             draw2d_->end();
         });
     }
@@ -113,6 +121,7 @@ void GameApp::frame() {
         }
         lastFrame_ = now;
     }
+    saveNotice_.update(prefs_.status(), real);
     world_->frame(real);
     // Without a window nothing polls events, so the frame's pressed / released flags end here.
     if (!window_) Input::beginFrame();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/options.hpp"
+#include "app/save_notice.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/prefs.hpp"
 
@@ -43,6 +44,7 @@ public:
 
     World& world() { return *world_; }
     PrefsStore& prefs() { return prefs_; }
+    const SaveNotice& saveNotice() const { return saveNotice_; }
     const Options& options() const { return options_; }
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
     double frameStep() const { return options_.frameStep; }
@@ -51,6 +53,7 @@ private:
     Options options_;
     std::filesystem::path assetsDir_;
     PrefsStore prefs_;
+    SaveNotice saveNotice_;
     std::unique_ptr<World> world_;
     std::shared_ptr<SceneLoader> loader_;
     std::unique_ptr<Window> window_;

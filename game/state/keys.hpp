@@ -2,14 +2,21 @@
 // The fourteen keys the game keeps in the preferences store, each with its name, type and the value an
 // absent key reads as, and typed accessors over kb::Prefs::get(). Every read and write of the game goes
 // through these, so a key is never read with another type than the one it is written with.
+#include <limits>
 #include <string>
 #include <string_view>
+
+namespace kb {
+class PrefsStore;
+}
 
 namespace kb::game {
 
 struct IntKey {
     const char* name;
     int absent;
+    // A stored value below this reads as it (reported once), and a write below it stores it.
+    int least = std::numeric_limits<int>::min();
     int get() const;
     void set(int value) const;
     bool exists() const;
@@ -34,7 +41,7 @@ struct TextKey {
 namespace keys {
 
 // Cash balance; + 1000 per completed level, - the price of a hired driver. Never negative.
-inline constexpr IntKey TotalCash{"TotalCash", 0};
+inline constexpr IntKey TotalCash{"TotalCash", 0, 0};
 // City progress: the furthest unlocked city level (counted from 0).
 inline constexpr IntKey Level{"Level", 0};
 // Snow progress, as "Level" for the snow campaign.
@@ -58,6 +65,12 @@ inline constexpr FloatKey Rewards{"Rewards", 0.0f};
 inline constexpr FloatKey Rewardscore{"Rewardscore", 0.0f};
 // When the next daily reward may be claimed, as local date-and-time text; absent means due now.
 inline constexpr TextKey SavedDate{"SavedDate", ""};
+
+// How the progress keys reach the file after a time the store could not save (when the file could
+// not even be read, the session started from nothing): "Level" and "Snow" keep the further of the file's
+// and the session's progress, "TotalCash" gets the session's earnings and spending on top of the
+// file's balance, never below 0, and "Rewardscore" the days the session counted on top of the file's.
+void keepProgress(PrefsStore& store);
 
 }  // namespace keys
 }  // namespace kb::game

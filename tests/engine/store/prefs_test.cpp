@@ -1,19 +1,23 @@
 #include "engine/store/prefs.hpp"
+#include "tests/support/denied.hpp"
 #include "tests/support/engine_guards.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -122,7 +126,64 @@ TEST_F(PrefsTest, ReadsAreTypedAndOtherTypesGiveTheDefault) {
     EXPECT_EQ(store.getInt("coins", 3), 3);
     EXPECT_TRUE(store.removeAll());
     EXPECT_TRUE(store.all().empty());
-    EXPECT_TRUE(errors().empty());
+    // Reading a key with another type than it holds is reported (a case of its own below).
+    for (const LogLine& e : errors()) {
+        EXPECT_TRUE(e.text.find("\"coins\"") != std::string::npos ||
+                    e.text.find("\"volume\"") != std::string::npos ||
+                    e.text.find("\"name\"") != std::string::npos)
+            << e.text;
+    }
+}
+
+// A value another program (or an older game) left under the wrong type reads as absent, and the log
+// says which key held what, once, until the key is written again.
+TEST_F(PrefsTest, WrongTypedValuesReadAsAbsentAndAreReportedOnce) {
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(file_));
+    }
+    rawExec(file_,
+            "INSERT INTO prefs VALUES('TotalCash', 3, 'lots'), ('Level', 1, 'abc'), ('Music', 2, 'loud'),"
+            "('Snow', 1, 2.5), ('odd', 7, 'x'), ('raw', 3, x'00ff'), ('Sound', 1, 4)");
+    struct Case {
+        const char* key;
+        std::function<std::string(PrefsStore&)> read;
+        std::string absent;
+        const char* found;  // in the error line
+    };
+    const Case cases[] = {
+        {"TotalCash", [](PrefsStore& s) { return std::to_string(s.getInt("TotalCash", -1)); }, "-1",
+         "holds a string (\"lots\"), not an int"},
+        {"Level", [](PrefsStore& s) { return std::to_string(s.getInt("Level", -1)); }, "-1",
+         "holds \"abc\" stored as an int"},
+        {"Music", [](PrefsStore& s) { return std::to_string(s.getFloat("Music", -1)); }, "-1.000000",
+         "holds \"loud\" stored as a float"},
+        {"Snow", [](PrefsStore& s) { return std::to_string(s.getInt("Snow", -1)); }, "-1",
+         "holds 2.5 stored as an int"},
+        {"odd", [](PrefsStore& s) { return s.getString("odd", "def"); }, "def", "a value of unknown type 7"},
+        {"raw", [](PrefsStore& s) { return s.getString("raw", "def"); }, "def",
+         "binary data stored as a string"},
+        {"Sound", [](PrefsStore& s) { return std::to_string(s.getFloat("Sound", -1)); }, "-1.000000",
+         "holds an int (4), not a float"},
+    };
+    PrefsStore store;
+    ASSERT_TRUE(store.open(file_));
+    errors();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.read(store), c.absent);
+        EXPECT_EQ(c.read(store), c.absent);
+        const auto errs = errors();
+        ASSERT_EQ(errs.size(), 1u) << "once, however often it is read";
+        EXPECT_NE(errs[0].text.find("\"" + std::string(c.key) + "\""), std::string::npos) << errs[0].text;
+        EXPECT_NE(errs[0].text.find(c.found), std::string::npos) << errs[0].text;
+    }
+    // Written again, it reads back; wrong again later, it is reported again.
+    store.setInt("Level", 3);
+    EXPECT_EQ(store.getInt("Level"), 3);
+    store.setString("Level", "x");
+    EXPECT_EQ(store.getInt("Level", -1), -1);
+    EXPECT_EQ(errors().size(), 1u);
 }
 
 TEST_F(PrefsTest, ValuesSurviveReopeningBitForBit) {
@@ -303,7 +364,24 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndReplacedByAnEmptyStore) {
         {"damaged pages", damagedDatabase, ""},
         {"wrong layout", [this] { rawExec(file_, "CREATE TABLE prefs(name TEXT, data BLOB)"); },
          "unexpected columns"},
-        {"a folder", [this] { fs::create_directory(file_); }, "not a regular file"},
+        // Writes to these would fail for good: saved nowhere, session after session.
+        {"no primary key",
+         [this] { rawExec(file_, "CREATE TABLE prefs(key TEXT, type INTEGER NOT NULL, value)"); },
+         "no primary key"},
+        {"a view",
+         [this] {
+             rawExec(file_,
+                     "CREATE TABLE t(k, t, v); CREATE VIEW prefs AS SELECT k AS key, t AS type, v AS value "
+                     "FROM t");
+         },
+         "prefs is a view"},
+        {"a trigger",
+         [this] {
+             rawExec(file_,
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+                     "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
+         },
+         "triggers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,6 +444,158 @@ TEST_F(PrefsTest, RepeatedDamageKeepsEveryOldFile) {
     EXPECT_EQ(kept, (std::vector<std::string>{"garbage 0", "garbage 1", "garbage 2"}));
 }
 
+// A store the game may not read or write, or whose log is in the way, is not damaged: the file stays
+// as it is, the session keeps what it could read in memory, and once the file can be used again the
+// keys the session changed are written over it, the others left as they were.
+TEST_F(PrefsTest, FileThatCannotBeUsedForNowIsLeftAloneAndSavedWhenItCanBe) {
+    using perms = fs::perms;
+    const perms open =
+        perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<test::Denied>()> block;  // null guard: nothing to lift but files
+        std::function<void()> unblock;
+        bool stored;        // the old values are in a file
+        bool readable;      // and the session sees them
+        const char* cause;  // in the error line
+    };
+    const fs::path wal = file_.string() + "-wal";
+    const Case cases[] = {
+        {"unreadable",
+         [&] {
+             return std::make_unique<test::Denied>(test::Denied::Modes{{dir_, open}, {file_, perms::none}});
+         },
+         [] {}, true, false, "no permission to read it"},
+        {"read-only",
+         [&] {
+             return std::make_unique<test::Denied>(test::Denied::Modes{
+                 {dir_, open & ~perms::owner_write}, {file_, perms::owner_read | perms::others_read}});
+         },
+         [] {}, true, true, "no permission to write"},
+        {"log is a folder",
+         [&] {
+             fs::create_directory(wal);
+             return nullptr;
+         },
+         [&] { fs::remove(wal); }, true, true, "prefs.sqlite-wal is in the way"},
+        {"store is a folder",
+         [&] {
+             fs::remove(file_);
+             fs::create_directory(file_);
+             return nullptr;
+         },
+         [&] { fs::remove(file_); }, false, false, "it is not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            PrefsStore store;
+            ASSERT_TRUE(store.open(file_));
+            store.setInt("Level", 5);
+            store.setInt("TotalCash", 2500);
+            store.setString("name", "Ana");
+        }
+        const std::string before = readAll(file_);
+        errors();
+
+        PrefsStore store;
+        store.setMerge("Level", [](const PrefsStore::Change& ch) -> std::optional<PrefsStore::Value> {
+            const int stored = ch.stored ? std::get<int>(*ch.stored) : 0;
+            return std::max(stored, std::get<int>(*ch.now));
+        });
+        auto denied = c.block();
+        if (denied && !denied->usable()) GTEST_SKIP() << "cannot take away root's access here";
+        EXPECT_FALSE(store.open(file_));
+        EXPECT_EQ(store.status(), PrefsStatus::NotSaving);
+        EXPECT_FALSE(store.problem().empty());
+        EXPECT_EQ(store.getInt("Level"), c.readable ? 5 : 0);
+        EXPECT_EQ(store.getString("name"), c.readable ? "Ana" : "");
+        // The session goes on: its writes are kept, and trying the file again on them says nothing more.
+        store.setRetryInterval(std::chrono::milliseconds(0));
+        EXPECT_TRUE(store.setInt("Level", 1));
+        EXPECT_TRUE(store.setString("name", "Bea"));
+        EXPECT_TRUE(store.setInt("coins", 7));
+        EXPECT_TRUE(store.remove("coins"));
+        EXPECT_EQ(store.getString("name"), "Bea");
+        EXPECT_EQ(store.status(), PrefsStatus::NotSaving);
+        if (denied) denied->lift();
+        const auto errs = errors();
+        ASSERT_EQ(errs.size(), 1u);
+        EXPECT_NE(errs[0].text.find(file_.string()), std::string::npos) << errs[0].text;
+        EXPECT_NE(errs[0].text.find("in memory"), std::string::npos) << errs[0].text;
+        EXPECT_NE(errs[0].text.find(c.cause), std::string::npos) << errs[0].text;
+        EXPECT_TRUE(filesStartingWith("prefs.sqlite.corrupt-").empty());
+        if (c.stored) {
+            EXPECT_TRUE(readAll(file_) == before) << "the file is untouched";
+        }
+
+        // Not on every write: only once the retry interval has passed.
+        c.unblock();
+        store.setRetryInterval(std::chrono::hours(1));
+        EXPECT_TRUE(store.setInt("Snow", 2));
+        EXPECT_EQ(store.status(), PrefsStatus::NotSaving);
+        store.setRetryInterval(std::chrono::milliseconds(0));
+        EXPECT_TRUE(store.setInt("Snow", 3));
+        EXPECT_EQ(store.status(), PrefsStatus::Saving);
+        EXPECT_TRUE(errors().empty());
+
+        PrefsStore again;
+        ASSERT_TRUE(again.open(file_));
+        EXPECT_EQ(again.getInt("Level"), c.stored ? 5 : 1) << "merged: the further progress";
+        EXPECT_EQ(again.getString("name"), "Bea") << "the session's value";
+        EXPECT_EQ(again.getInt("TotalCash"), c.stored ? 2500 : 0) << "never changed by the session";
+        EXPECT_EQ(again.getInt("Snow"), 3);
+        EXPECT_FALSE(again.hasKey("coins"));
+        EXPECT_EQ(store.getInt("TotalCash"), again.getInt("TotalCash")) << "the session now reads the file";
+
+        again.openInMemory();
+        store.openInMemory();
+        for (const auto& p : filesStartingWith("prefs.sqlite")) fs::remove_all(p);
+    }
+}
+
+// A file that stops taking writes in the middle of a session (here the process may write no more bytes,
+// as on a full disk) loses no value: the store goes on in memory from what the file held, and saves
+// again once it can.
+TEST_F(PrefsTest, FileThatStopsTakingWritesKeepsTheSessionInMemoryUntilItCanSave) {
+    PrefsStore store;
+    ASSERT_TRUE(store.open(file_));
+    store.setInt("Level", 5);
+    store.setString("name", "Ana");
+    errors();
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+    rlimit small = before;
+    small.rlim_cur = fs::file_size(file_.string() + "-wal") + 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool kept = store.setString("bio", std::string(50000, 'b'));
+    const bool alsoKept = store.setInt("Level", 6);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(alsoKept);
+    EXPECT_EQ(store.status(), PrefsStatus::NotSaving);
+    EXPECT_EQ(store.getString("name"), "Ana") << "what the file held goes on";
+    EXPECT_EQ(store.getString("bio").size(), 50000u);
+    EXPECT_EQ(store.getInt("Level"), 6);
+    const auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_NE(errs[0].text.find("\"bio\""), std::string::npos) << errs[0].text;
+
+    store.setRetryInterval(std::chrono::milliseconds(0));
+    EXPECT_TRUE(store.setInt("Snow", 1));
+    EXPECT_EQ(store.status(), PrefsStatus::Saving);
+    PrefsStore again;
+    ASSERT_TRUE(again.open(file_));
+    EXPECT_EQ(again.getInt("Level"), 6);
+    EXPECT_EQ(again.getString("bio").size(), 50000u);
+    EXPECT_EQ(again.getString("name"), "Ana");
+    EXPECT_EQ(again.getInt("Snow"), 1);
+}
+
 TEST_F(PrefsTest, StoreThatCannotBeCreatedFallsBackToMemory) {
     writeAll(dir_ / "blocker", "x");  // a file where the data folder should be
     const fs::path file = PrefsStore::fileIn(dir_ / "blocker" / "kerbside");
@@ -379,6 +609,16 @@ TEST_F(PrefsTest, StoreThatCannotBeCreatedFallsBackToMemory) {
     EXPECT_TRUE(store.setInt("coins", 3));
     EXPECT_EQ(store.getInt("coins"), 3);
     EXPECT_EQ(readAll(dir_ / "blocker"), "x");
+
+    // Once the folder can be made, the next write makes it and saves what the session holds.
+    fs::remove(dir_ / "blocker");
+    store.setRetryInterval(std::chrono::milliseconds(0));
+    EXPECT_TRUE(store.setInt("level", 2));
+    EXPECT_TRUE(store.persistent());
+    PrefsStore again;
+    ASSERT_TRUE(again.open(file));
+    EXPECT_EQ(again.getInt("coins"), 3);
+    EXPECT_EQ(again.getInt("level"), 2);
 }
 
 // A file another program holds locked is fine, only busy: it must not be moved aside.

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "engine/platform/log.hpp"
+#include "engine/store/player_prefs.hpp"
+#include "tests/support/denied.hpp"
 #include "tests/support/engine_guards.hpp"
 
 namespace kb::game {
@@ -68,6 +74,90 @@ TEST(StoredKeys, OnlyTheDateKeyIsTestedForPresence) {
     EXPECT_FALSE(keys::SavedDate.exists());
     keys::SavedDate.set("");
     EXPECT_TRUE(keys::SavedDate.exists()) << "an empty date is still a stored one";
+}
+
+std::vector<LogLine> errorsSince(std::size_t& cursor) {
+    std::vector<LogLine> out;
+    for (LogLine& l : Log::takeSince(cursor)) {
+        if (l.level == LogLevel::Error) out.push_back(std::move(l));
+    }
+    return out;
+}
+
+// A balance that another program left as text, or below zero, reads as 0 and says so once; the
+// game never stores a negative one.
+TEST(StoredKeys, CashOfTheWrongTypeOrBelowZeroReadsAsNothingAndIsReported) {
+    test::QuietLog quiet;
+    kb::test::TempPrefs prefs;
+    std::size_t cursor = Log::total();
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"text", [&] { prefs.store.setString("TotalCash", "abc"); }, "\"abc\""},
+        {"a float", [&] { prefs.store.setFloat("TotalCash", 12.5f); }, "12.5"},
+        {"negative", [&] { prefs.store.setInt("TotalCash", -40); }, "-40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store();
+        EXPECT_EQ(keys::TotalCash.get(), 0);
+        EXPECT_EQ(keys::TotalCash.get(), 0);
+        const auto errs = errorsSince(cursor);
+        ASSERT_EQ(errs.size(), 1u);
+        EXPECT_NE(errs[0].text.find("\"TotalCash\""), std::string::npos) << errs[0].text;
+        EXPECT_NE(errs[0].text.find(c.found), std::string::npos) << errs[0].text;
+    }
+    keys::TotalCash.set(-5);
+    EXPECT_EQ(prefs.store.getInt("TotalCash", -1), 0);
+    EXPECT_EQ(errorsSince(cursor).size(), 1u);
+    keys::TotalCash.set(1000);
+    EXPECT_EQ(keys::TotalCash.get(), 1000);
+    EXPECT_TRUE(errorsSince(cursor).empty());
+}
+
+// Levels completed while the store could not even read its file add to the player's progress once it
+// can: the further level stays, and the cash earned and the days counted go on top of the stored ones.
+TEST(StoredKeys, ProgressMadeWhileTheFileCouldNotBeReadAddsToTheStoredProgress) {
+    namespace fs = std::filesystem;
+    test::QuietLog quiet;
+    kb::test::TempDir dir("kb-keys");
+    const fs::path file = PrefsStore::fileIn(dir.path());
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(file));
+        store.setInt("Level", 5);
+        store.setInt("Snow", 2);
+        store.setInt("TotalCash", 2500);
+        store.setFloat("Rewardscore", 4.0f);
+    }
+    PrefsStore store;
+    test::PrefsGuard inUse(store);
+    keys::keepProgress(store);
+    store.setRetryInterval(std::chrono::milliseconds(0));
+    // The level-complete sequences' writes, for city level 0 and then snow level 0.
+    auto completeLevel = [](const IntKey& progress, int level) {
+        progress.set(std::max(progress.get(), level + 1));
+        keys::TotalCash.set(keys::TotalCash.get() + 1000);
+    };
+    {
+        using perms = fs::perms;
+        test::Denied denied({{dir.path(), perms::owner_all | perms::others_exec}, {file, perms::none}});
+        if (!denied.usable()) GTEST_SKIP() << "cannot take away root's access here";
+        EXPECT_FALSE(store.open(file));
+        EXPECT_EQ(keys::Level.get(), 0);
+        completeLevel(keys::Level, 0);
+        EXPECT_EQ(keys::TotalCash.get(), 1000);
+        keys::Rewardscore.set(keys::Rewardscore.get() + 1.0f);  // a daily reward found due
+    }
+    completeLevel(keys::Snow, 0);  // the file opens again on these writes
+    EXPECT_EQ(store.status(), PrefsStatus::Saving);
+    EXPECT_EQ(keys::Level.get(), 5);
+    EXPECT_EQ(keys::Snow.get(), 2);
+    EXPECT_EQ(keys::TotalCash.get(), 4500);
+    EXPECT_EQ(keys::Rewardscore.get(), 5.0f);
 }
 
 }  // namespace
