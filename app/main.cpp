@@ -1,4 +1,5 @@
-// kerbside: starts the game. --headless runs the game loop without a window; --script drives it.
+// kerbside: starts the game. --headless runs the game loop without a window; --script drives it;
+// --autoplay lets it play itself.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "app/automation.hpp"
+#include "app/autoplay.hpp"
 #include "app/game_app.hpp"
 #include "app/options.hpp"
 #include "engine/platform/log.hpp"
@@ -55,9 +57,10 @@ int main(int argc, char** argv) {
             // One line, whatever SDL said: a script watching for it sees the way out.
             for (char& c : why)
                 if (c == '\n' || c == '\r') c = ' ';
-            std::cerr << "kerbside: cannot open a window (" << why
-                      << "); use --headless to play without one, or SDL_VIDEODRIVER=offscreen to draw "
-                         "without a display\n";
+            std::cerr
+                << "kerbside: cannot open a window (" << why
+                << "); use --headless to play without one, --headless --autoplay to watch the game "
+                   "play every level by itself, or SDL_VIDEODRIVER=offscreen to draw without a display\n";
             return 1;
         }
     }
@@ -71,10 +74,25 @@ int main(int argc, char** argv) {
         return status == 0 && !app.screenshotError().empty() ? 1 : status;
     }
 
-    // No script: run in real time until the game quits or we are told to stop.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     auto step = std::chrono::duration<double>(app.frameStep());
+    if (options->autoplay) {
+        // The report is the output; the log's lines go to its file only.
+        kb::Log::setEcho(false);
+        Autoplay autoplay(app, std::cout);
+        const int status = autoplay.run(
+            [&] {
+                app.frame();
+                // Headless it runs as fast as it can; the window's vsync paces a demo, and minimised
+                // nothing does.
+                if (app.window() && app.window()->paused()) std::this_thread::sleep_for(step);
+            },
+            [] { return g_stop.load(); });
+        return status;
+    }
+
+    // No script: run in real time until the game quits or we are told to stop.
     auto next = std::chrono::steady_clock::now();
     while (!g_stop && !app.world().quitRequested()) {
         app.frame();
