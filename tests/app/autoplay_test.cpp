@@ -1,0 +1,106 @@
+// `kerbside --autoplay` plays the game from a fresh data folder as a player would, through every level,
+// and says how each went; a level it cannot finish in time fails the run with a line that says so.
+// The binary itself runs, as a user starts it.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.hpp"
+
+namespace kb::app {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+    std::vector<std::string> lines;  // of out
+};
+
+// Runs kerbside with `args` in a data folder of its own.
+Outcome kerbside(const std::string& args) {
+    test::TempDir data("kerbside-autoplay");
+    const std::string errFile = (data.path() / "stderr.txt").string();
+    const std::string command =
+        std::string(KERBSIDE_BINARY) + " --data-dir " + data.path().string() + " " + args + " 2>" + errFile;
+    Outcome r;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream e(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(e), {});
+    std::istringstream lines(r.out);
+    for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+    return r;
+}
+
+TEST(Autoplay, PlaysEveryCityLevelInOrderFromAFreshDataFolder) {
+    const Outcome r = kerbside("--headless --autoplay");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    ASSERT_EQ(r.lines.size(), 11u) << r.out;
+    const std::regex level(
+        R"(city level (\d+): completed, driving (\d+\.\d) s, cash (\d+) \(game (\d+\.\d) s, wall \d+\.\d s\))");
+    for (int k = 1; k <= 10; ++k) {
+        std::smatch m;
+        const std::string& line = r.lines[k - 1];
+        ASSERT_TRUE(std::regex_match(line, m, level)) << line;
+        EXPECT_EQ(std::stoi(m[1]), k) << line;
+        EXPECT_EQ(std::stoi(m[3]), 1000 * k) << "each level pays 1000: " << line;
+        // The stops alone take more than half a minute; the whole level is well within the limit.
+        const double driving = std::stod(m[2]);
+        EXPECT_GT(driving, 30) << line;
+        EXPECT_LE(driving, std::stod(m[4])) << line;
+    }
+    EXPECT_TRUE(std::regex_match(
+        r.lines.back(), std::regex(R"(autoplay: done, 10 of 10 levels completed \(city 10 of 10\) in .*)")))
+        << r.lines.back();
+}
+
+// A level that cannot be finished within the limit ends the run there, with a line naming the level
+// and what the bus was doing, and a summary of what was completed.
+TEST(Autoplay, ALevelPastTheTimeLimitFailsTheRun) {
+    const Outcome r = kerbside("--headless --autoplay --autoplay-limit 20");
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    ASSERT_EQ(r.lines.size(), 2u) << r.out;
+    EXPECT_TRUE(std::regex_match(
+        r.lines[0],
+        std::regex(
+            R"(city level 1: not completed within 20\.0 s of game time \(driving for .* the bus stands at .*)")))
+        << r.lines[0];
+    EXPECT_EQ(r.lines[1].rfind("autoplay: FAILED, 0 of 10 levels completed (city 0 of 10)", 0), 0u)
+        << r.lines[1];
+}
+
+struct BadLine {
+    const char* args;
+    const char* error;
+};
+
+class AutoplayCommandLine : public testing::TestWithParam<BadLine> {};
+
+TEST_P(AutoplayCommandLine, IsRefusedWithAReason) {
+    const Outcome r = kerbside(GetParam().args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(GetParam().error), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--autoplay "), std::string::npos) << "the usage lists --autoplay: " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bad, AutoplayCommandLine,
+    testing::Values(BadLine{"--headless --autoplay --script -",
+                            "--autoplay plays the game itself: it cannot also run --script"},
+                    BadLine{"--headless --script - --autoplay", "cannot also run --script"},
+                    BadLine{"--headless --autoplay --autoplay-limit 0",
+                            "--autoplay-limit needs game seconds above 0"},
+                    BadLine{"--headless --autoplay --autoplay-limit", "--autoplay-limit needs a value"}));
+
+}  // namespace
+}  // namespace kb::app
