@@ -168,10 +168,9 @@ void Autoplay::playCityLevel() {
             const auto* vehicle = bus ? bus->getComponent<VehicleController>() : nullptr;
             char where[160] = "";
             if (pilot && vehicle)
-                std::snprintf(where, sizeof where,
-                              "; the bus stands at (%.1f, %.1f) at %.0f km/h on leg %d, segment %zu",
-                              bus->position().x, bus->position().z, vehicle->speedKmh(), pilot->leg(),
-                              pilot->along());
+                std::snprintf(
+                    where, sizeof where, "; the bus is at (%.1f, %.1f), %.0f km/h, on leg %d, segment %zu",
+                    bus->position().x, bus->position().z, vehicle->speedKmh(), pilot->leg(), pilot->along());
             doing = "driving for " + seconds(now - engineStart_) + where;
         }
         fail(name + ": not completed within " + seconds(app_.options().autoplayLimit) + " of game time (" +

@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
             // One line, whatever SDL said: a script watching for it sees the way out.
             for (char& c : why)
                 if (c == '\n' || c == '\r') c = ' ';
-            std::cerr
-                << "kerbside: cannot open a window (" << why
-                << "); use --headless to play without one, --headless --autoplay to watch the game "
-                   "play every level by itself, or SDL_VIDEODRIVER=offscreen to draw without a display\n";
+            std::cerr << "kerbside: cannot open a window (" << why
+                      << "); use --headless to play without one, --headless --autoplay to have the game "
+                         "play every level by itself and report each, or SDL_VIDEODRIVER=offscreen to draw "
+                         "without a display\n";
             return 1;
         }
     }

@@ -22,12 +22,13 @@ struct Outcome {
     std::vector<std::string> lines;  // of out
 };
 
-// Runs kerbside with `args` in a data folder of its own.
-Outcome kerbside(const std::string& args) {
+// Runs kerbside with `args` in a data folder of its own, after `env` (a command that sets its
+// environment), if given.
+Outcome kerbside(const std::string& args, const std::string& env = "") {
     test::TempDir data("kerbside-autoplay");
     const std::string errFile = (data.path() / "stderr.txt").string();
     const std::string command =
-        std::string(KERBSIDE_BINARY) + " --data-dir " + data.path().string() + " " + args + " 2>" + errFile;
+        env + KERBSIDE_BINARY + " --data-dir " + data.path().string() + " " + args + " 2>" + errFile;
     Outcome r;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -73,10 +74,21 @@ TEST(Autoplay, ALevelPastTheTimeLimitFailsTheRun) {
     EXPECT_TRUE(std::regex_match(
         r.lines[0],
         std::regex(
-            R"(city level 1: not completed within 20\.0 s of game time \(driving for .* the bus stands at .*)")))
+            R"(city level 1: not completed within 20\.0 s of game time \(driving for .* the bus is at .*)")))
         << r.lines[0];
     EXPECT_EQ(r.lines[1].rfind("autoplay: FAILED, 0 of 10 levels completed (city 0 of 10)", 0), 0u)
         << r.lines[1];
+}
+
+// Where there is no display, autoplay headless is the way to see the game play: kerbside says so.
+TEST(Autoplay, WithoutADisplayKerbsideNamesTheHeadlessWays) {
+    const Outcome r = kerbside("--autoplay", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("use --headless to play without one"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless --autoplay to have the game play every level"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
 struct BadLine {
