@@ -43,9 +43,9 @@ namespace {
 
 constexpr std::size_t kCity = 0;
 
-std::string seconds(double s) {
+std::string seconds(double s, int decimals = 1) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f s", s);
+    std::snprintf(buf, sizeof buf, "%.*f s", decimals, s);
     return buf;
 }
 
@@ -83,6 +83,9 @@ int Autoplay::run(const std::function<void()>& frame, const std::function<bool()
             engineStart_ = -1;
             levelDone_ = false;
             pressedOn_ = false;
+            buttonsFound_ = false;
+            buttons_.clear();
+            cityController_ = nullptr;
         }
         const std::string scene = w.activeSceneName();
         const Screen* row = nullptr;
@@ -128,9 +131,9 @@ const Autoplay::Campaign* Autoplay::nextCampaign() const {
 // and give it back by themselves. On the level-complete panel, note the result and press Next.
 void Autoplay::playCityLevel() {
     World& w = app_.world();
-    const auto controllers = w.componentsOf<game::Gameplay003>();
-    if (controllers.empty() || !controllers.front()->started()) return;  // the level is still being set up
-    game::Gameplay003& g = *controllers.front();
+    game::Gameplay003* controller = find(cityController_);
+    if (!controller || !controller->started()) return;  // the level is still being set up
+    game::Gameplay003& g = *controller;
     levelCount_[kCity] = static_cast<int>(g.LEVELS.size());
     const int number = static_cast<int>(shownNumber(g.LevelNo, game::Level_Selection::LevelNO + 1));
     const std::string name = std::string(campaigns[kCity].name) + " level " + std::to_string(number);
@@ -156,7 +159,7 @@ void Autoplay::playCityLevel() {
         levels_.push_back(l);
         ++completed_[kCity];
         out_ << name << ": completed, driving " << seconds(l.drivingTime) << ", cash " << l.cash << " (game "
-             << seconds(l.gameTime) << ", wall " << seconds(l.wallTime) << ")" << std::endl;
+             << seconds(l.gameTime) << ", wall " << seconds(l.wallTime, 2) << ")" << std::endl;
         levelDone_ = true;  // Next is pressed from the next frame on, once the panel is up
         return;
     }
@@ -177,19 +180,35 @@ void Autoplay::playCityLevel() {
              doing + ")");
         return;
     }
+    if (engineStart_ >= 0) return;  // the autopilot has the bus
     if (press("Gameplay003", "Skip")) return;
-    if (engineStart_ < 0 && press("VehicleController", "StartEngine")) {
+    if (press("VehicleController", "StartEngine")) {
         engineStart_ = now;
         if (Object* bus = g.Player.get(); bus && !bus->getComponent<game::Autopilot>())
             w.addComponent<game::Autopilot>(bus);
     }
 }
 
+// The screen's one script of type T, once it is there.
+template <class T>
+T* Autoplay::find(Ref<T>& cached) {
+    if (!cached) {
+        const auto live = app_.world().componentsOf<T>();
+        if (!live.empty()) cached = live.front();
+    }
+    return cached.get();
+}
+
 // Taps the first button a player can reach that calls `operation` of `type`; whether one fired.
 bool Autoplay::press(const char* type, const char* operation) {
     World& w = app_.world();
-    for (Button* b : w.componentsOf<Button>()) {
-        Object* o = b->object();
+    if (!buttonsFound_) {
+        for (Button* b : w.componentsOf<Button>()) buttons_.emplace_back(b);
+        buttonsFound_ = true;
+    }
+    for (const Ref<Button>& ref : buttons_) {
+        Button* b = ref.get();
+        Object* o = b ? b->object() : nullptr;
         if (!o || !o->activeInHierarchy() || !b->interactable()) continue;
         const auto& calls = b->onClick();
         if (std::none_of(calls.begin(), calls.end(), [&](const OperationBinding& c) {
@@ -207,18 +226,23 @@ void Autoplay::fail(const std::string& why) {
     finish(1);
 }
 
+// A campaign whose levels were never reached counts its completed levels without a total.
 void Autoplay::finish(int status) {
     int done = 0, known = 0;
+    bool allKnown = true;
     std::string each;
     for (std::size_t i = 0; i < std::size(campaigns); ++i) {
         done += completed_[i];
         known += levelCount_[i];
-        each += std::string(each.empty() ? "" : ", ") + campaigns[i].name + " " +
-                std::to_string(completed_[i]) + " of " + std::to_string(levelCount_[i]);
+        allKnown = allKnown && levelCount_[i] > 0;
+        each +=
+            std::string(each.empty() ? "" : ", ") + campaigns[i].name + " " + std::to_string(completed_[i]);
+        if (levelCount_[i] > 0) each += " of " + std::to_string(levelCount_[i]);
     }
-    out_ << "autoplay: " << (status == 0 ? "done" : "FAILED") << ", " << done << " of " << known
-         << " levels completed (" << each << ") in " << seconds(app_.world().clock().now())
-         << " of game time, " << seconds(wallSince(runStart_)) << " wall" << std::endl;
+    out_ << "autoplay: " << (status == 0 ? "done" : "FAILED") << ", " << done;
+    if (allKnown) out_ << " of " << known;
+    out_ << " levels completed (" << each << ") in " << seconds(app_.world().clock().now())
+         << " of game time, " << seconds(wallSince(runStart_), 2) << " wall" << std::endl;
     status_ = status;
     over_ = true;
 }

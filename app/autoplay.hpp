@@ -13,6 +13,13 @@
 
 #include "app/game_app.hpp"
 
+namespace kb {
+class Button;
+}
+namespace kb::game {
+class Gameplay003;
+}
+
 namespace kb::app {
 
 class Autoplay {
@@ -48,6 +55,8 @@ private:
     void playCityLevel();
 
     bool press(const char* type, const char* operation);
+    template <class T>
+    T* find(Ref<T>& cached);
     void finish(int status);
     void fail(const std::string& why);
     const Campaign* nextCampaign() const;
@@ -66,6 +75,10 @@ private:
     double engineStart_ = -1;
     bool levelDone_ = false;
     bool pressedOn_ = false;  // the button that leaves this screen was pressed
+    // Looked up once a visit: the world's lists are long and a frame is short.
+    std::vector<Ref<Button>> buttons_;
+    bool buttonsFound_ = false;
+    Ref<game::Gameplay003> cityController_;
 
     bool over_ = false;
     int status_ = 0;

@@ -48,7 +48,7 @@ TEST(Autoplay, PlaysEveryCityLevelInOrderFromAFreshDataFolder) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     ASSERT_EQ(r.lines.size(), 11u) << r.out;
     const std::regex level(
-        R"(city level (\d+): completed, driving (\d+\.\d) s, cash (\d+) \(game (\d+\.\d) s, wall \d+\.\d s\))");
+        R"(city level (\d+): completed, driving (\d+\.\d) s, cash (\d+) \(game (\d+\.\d) s, wall \d+\.\d\d s\))");
     for (int k = 1; k <= 10; ++k) {
         std::smatch m;
         const std::string& line = r.lines[k - 1];
