@@ -28,6 +28,8 @@ struct Autoplay::Campaign {
     const char* startOperation;
 };
 
+// What a player does on each screen. A screen without a row stops the run, so a new screen (the
+// level selection, a consent form, the snow levels) is played once its row is here.
 const Autoplay::Screen Autoplay::screens[] = {
     {"Start", &Autoplay::waitOnSplash},
     {"MainMenu", &Autoplay::playMainMenu},
