@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,25 +42,32 @@ Outcome kerbside(const std::string& args, const std::string& env = "") {
     return r;
 }
 
+bool startsWith(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
 TEST(Autoplay, PlaysEveryCityLevelInOrderFromAFreshDataFolder) {
     const Outcome r = kerbside("--headless --autoplay");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     ASSERT_EQ(r.lines.size(), 11u) << r.out;
-    const std::regex level(
-        R"(city level (\d+): completed, driving (\d+\.\d) s, cash (\d+) \(game (\d+\.\d) s, wall \d+\.\d\d s\))");
     for (int k = 1; k <= 10; ++k) {
-        std::smatch m;
         const std::string& line = r.lines[k - 1];
-        ASSERT_TRUE(std::regex_match(line, m, level)) << line;
-        EXPECT_EQ(std::stoi(m[1]), k) << line;
-        EXPECT_EQ(std::stoi(m[3]), 1000 * k) << "each level pays 1000: " << line;
+        int number = 0, end = 0;
+        long long cash = 0;
+        double driving = 0, game = 0, wall = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(),
+                              "city level %d: completed, driving %lf s, cash %lld (game %lf s, wall %lf s)%n",
+                              &number, &driving, &cash, &game, &wall, &end),
+                  5)
+            << line;
+        EXPECT_EQ(static_cast<std::size_t>(end), line.size()) << line;
+        EXPECT_EQ(number, k) << line;
+        EXPECT_EQ(cash, 1000 * k) << "each level pays 1000: " << line;
         // The stops alone take more than half a minute; the whole level is well within the limit.
-        const double driving = std::stod(m[2]);
         EXPECT_GT(driving, 30) << line;
-        EXPECT_LE(driving, std::stod(m[4])) << line;
+        EXPECT_LE(driving, game) << line;
     }
-    EXPECT_TRUE(std::regex_match(
-        r.lines.back(), std::regex(R"(autoplay: done, 10 of 10 levels completed \(city 10 of 10\) in .*)")))
+    EXPECT_TRUE(startsWith(r.lines.back(), "autoplay: done, 10 of 10 levels completed (city 10 of 10) in "))
         << r.lines.back();
 }
 
@@ -71,12 +77,11 @@ TEST(Autoplay, ALevelPastTheTimeLimitFailsTheRun) {
     const Outcome r = kerbside("--headless --autoplay --autoplay-limit 20");
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     ASSERT_EQ(r.lines.size(), 2u) << r.out;
-    EXPECT_TRUE(std::regex_match(
-        r.lines[0],
-        std::regex(
-            R"(city level 1: not completed within 20\.0 s of game time \(driving for .* the bus is at .*)")))
+    EXPECT_TRUE(
+        startsWith(r.lines[0], "city level 1: not completed within 20.0 s of game time (driving for "))
         << r.lines[0];
-    EXPECT_EQ(r.lines[1].rfind("autoplay: FAILED, 0 of 10 levels completed (city 0 of 10)", 0), 0u)
+    EXPECT_NE(r.lines[0].find("the bus is at ("), std::string::npos) << r.lines[0];
+    EXPECT_TRUE(startsWith(r.lines[1], "autoplay: FAILED, 0 of 10 levels completed (city 0 of 10)"))
         << r.lines[1];
 }
 
