@@ -71,19 +71,40 @@ TEST(Autoplay, PlaysEveryCityLevelInOrderFromAFreshDataFolder) {
         << r.lines.back();
 }
 
-// A level that cannot be finished within the limit ends the run there, with a line naming the level
-// and what the bus was doing, and a summary of what was completed.
-TEST(Autoplay, ALevelPastTheTimeLimitFailsTheRun) {
-    const Outcome r = kerbside("--headless --autoplay --autoplay-limit 20");
+// A run that cannot go on ends there with exit status 1: a line that says why, and a summary of what
+// was completed.
+struct Failure {
+    const char* name;
+    const char* args;
+    const char* why;      // the start of the first line
+    const char* detail;   // found in the first line
+    const char* summary;  // the start of the second
+};
+
+class AutoplayFailure : public testing::TestWithParam<Failure> {};
+
+TEST_P(AutoplayFailure, EndsTheRunWithALineThatSaysWhy) {
+    const Failure& c = GetParam();
+    const Outcome r = kerbside(c.args);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     ASSERT_EQ(r.lines.size(), 2u) << r.out;
-    EXPECT_TRUE(
-        startsWith(r.lines[0], "city level 1: not completed within 20.0 s of game time (driving for "))
-        << r.lines[0];
-    EXPECT_NE(r.lines[0].find("the bus is at ("), std::string::npos) << r.lines[0];
-    EXPECT_TRUE(startsWith(r.lines[1], "autoplay: FAILED, 0 of 10 levels completed (city 0 of 10)"))
-        << r.lines[1];
+    EXPECT_TRUE(startsWith(r.lines[0], c.why)) << r.lines[0];
+    EXPECT_NE(r.lines[0].find(c.detail), std::string::npos) << r.lines[0];
+    EXPECT_TRUE(startsWith(r.lines[1], c.summary)) << r.lines[1];
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AutoplayFailure,
+    testing::Values(Failure{"ALevelPastTheTimeLimit", "--headless --autoplay --autoplay-limit 20",
+                            "city level 1: not completed within 20.0 s of game time (driving for ",
+                            "the bus is at (", "autoplay: FAILED, 0 of 10 levels completed (city 0 of 10)"},
+                    // Another game's scenes: the first screen has no row.
+                    Failure{"AScreenWithoutARow",
+                            "--headless --autoplay --assets " KERBSIDE_SOURCE_DIR
+                            "/tests/scripts/engine-demo",
+                            "autoplay does not know how to play the screen \"Demo\"", "",
+                            "autoplay: FAILED, 0 levels completed"}),
+    [](const testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });
 
 // Where there is no display, autoplay headless is the way to see the game play: kerbside says so.
 TEST(Autoplay, WithoutADisplayKerbsideNamesTheHeadlessWays) {
