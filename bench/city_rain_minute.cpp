@@ -1,6 +1,6 @@
 // A minute of rainy city level 3 in a 1280x720 window on SDL's offscreen driver, played as a player
-// would: the autopilot drives the bus by the arrow keys along the painted arrows into the pick-up, the stop's
-// camera watches the passengers board, and the bus drives on towards the drop-off. Reports the median
+// would: the autopilot drives the bus by the arrow keys along the painted arrows into the pick-up, the
+// stop's camera watches the passengers board, and the bus drives on towards the drop-off. Reports the median
 // and 99th-percentile frame times (update and drawing) and the process's peak memory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -64,6 +64,7 @@ void BM_CityRainMinute(benchmark::State& state) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         game::Autopilot::letGo();
+        state.counters["leg"] = leg;  // 2: the stop handed the bus back within the minute
         std::sort(ms.begin(), ms.end());
         state.counters["median_ms"] = ms[ms.size() / 2];
         state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
