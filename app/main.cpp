@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -16,6 +18,26 @@
 
 namespace {
 std::atomic<bool> g_stop{false};
+
+// A data folder of the run's own, removed when it ends: a demo leaves the player's progress and cash as
+// they were.
+struct ScratchDataDir {
+    std::filesystem::path path;
+    ~ScratchDataDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    bool make(std::string& error) {
+        std::string templ = (std::filesystem::temp_directory_path() / "kerbside-autoplay-XXXXXX").string();
+        if (!mkdtemp(templ.data())) {
+            error = "cannot make a data folder for autoplay under " +
+                    std::filesystem::temp_directory_path().string();
+            return false;
+        }
+        path = templ;
+        return true;
+    }
+};
 void onSignal(int) {
     g_stop = true;
 }
@@ -50,6 +72,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    ScratchDataDir scratch;  // outlives the game, which keeps its store open
+    if (options->autoplay && options->dataDir.empty()) {
+        if (!scratch.make(error)) {
+            std::cerr << "kerbside: " << error << "\n";
+            return 1;
+        }
+        options->dataDir = scratch.path.string();
+    }
     GameApp app(*options);
     if (!options->headless) {
         std::string why;

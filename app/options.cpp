@@ -20,7 +20,8 @@ const char* usage() {
            "  --screenshot FILE     write the view as a PNG after some frames, then end (needs a window)\n"
            "  --screenshot-after N  frames before --screenshot (default 60)\n"
            "  --autoplay            play every level as a player would and report each (with --headless:\n"
-           "                        as fast as it can; in the window: at normal speed, a demo)\n"
+           "                        as fast as it can; in the window: at normal speed, a demo), in a\n"
+           "                        data folder of its own unless --data-dir is given\n"
            "  --autoplay-limit S    game seconds one screen or level may take in autoplay (default 900)\n"
            "  --help                show this text\n";
 }

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,13 +22,14 @@ struct Outcome {
     std::vector<std::string> lines;  // of out
 };
 
-// Runs kerbside with `args` in a data folder of its own, after `env` (a command that sets its
-// environment), if given.
-Outcome kerbside(const std::string& args, const std::string& env = "") {
+// Runs kerbside with `args` in a data folder of its own (unless `dataDir` is false), after `env` (a
+// command that sets its environment), if given.
+Outcome kerbside(const std::string& args, const std::string& env = "", bool dataDir = true) {
     test::TempDir data("kerbside-autoplay");
     const std::string errFile = (data.path() / "stderr.txt").string();
-    const std::string command =
-        env + KERBSIDE_BINARY + " --data-dir " + data.path().string() + " " + args + " 2>" + errFile;
+    const std::string command = env + KERBSIDE_BINARY +
+                                (dataDir ? " --data-dir " + data.path().string() : "") + " " + args + " 2>" +
+                                errFile;
     Outcome r;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -105,6 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
                             "autoplay does not know how to play the screen \"Demo\"", "",
                             "autoplay: FAILED, 0 levels completed"}),
     [](const testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });
+
+// Without --data-dir a demo plays in a folder of its own and removes it: the player's saved game
+// (their progress and cash) is not touched.
+TEST(Autoplay, WithoutADataFolderItLeavesThePlayersOwnAlone) {
+    test::TempDir home("kerbside-home"), tmp("kerbside-tmp");
+    const Outcome r =
+        kerbside("--headless --autoplay --autoplay-limit 10",
+                 "env XDG_DATA_HOME=" + home.path().string() + " TMPDIR=" + tmp.path().string() + " ", false);
+    EXPECT_EQ(r.status, 1) << "the first level takes longer than 10 s: " << r.out << r.err;
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "kerbside")) << "the player's data folder was used";
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the run's own folder was left behind";
+}
 
 // Where there is no display, autoplay headless is the way to see the game play: kerbside says so.
 TEST(Autoplay, WithoutADisplayKerbsideNamesTheHeadlessWays) {
