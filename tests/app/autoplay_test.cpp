@@ -132,6 +132,7 @@ TEST(Autoplay, WithoutADisplayKerbsideNamesTheHeadlessWays) {
 }
 
 struct BadLine {
+    const char* name;
     const char* args;
     const char* error;
 };
@@ -143,16 +144,19 @@ TEST_P(AutoplayCommandLine, IsRefusedWithAReason) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(GetParam().error), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--autoplay "), std::string::npos) << "the usage lists --autoplay: " << r.err;
+    EXPECT_TRUE(r.out.empty()) << "nothing was played: " << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bad, AutoplayCommandLine,
-    testing::Values(BadLine{"--headless --autoplay --script -",
+    testing::Values(BadLine{"WithAScript", "--headless --autoplay --script -",
                             "--autoplay plays the game itself: it cannot also run --script"},
-                    BadLine{"--headless --script - --autoplay", "cannot also run --script"},
-                    BadLine{"--headless --autoplay --autoplay-limit 0",
+                    BadLine{"AfterAScript", "--headless --script - --autoplay", "cannot also run --script"},
+                    BadLine{"WithATimeLimitOfZero", "--headless --autoplay --autoplay-limit 0",
                             "--autoplay-limit needs game seconds above 0"},
-                    BadLine{"--headless --autoplay --autoplay-limit", "--autoplay-limit needs a value"}));
+                    BadLine{"WithATimeLimitWithoutItsValue", "--headless --autoplay --autoplay-limit",
+                            "--autoplay-limit needs a value"}),
+    [](const testing::TestParamInfo<BadLine>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace kb::app
