@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 
+#include "app/reach.hpp"
 #include "engine/core/field_json.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/platform/clock.hpp"
@@ -52,20 +53,6 @@ void tidyNumbers(json& j) {
     } else if (j.is_structured()) {
         for (auto& e : j) tidyNumbers(e);
     }
-}
-
-// The object over the middle of a shown button that takes the touch there instead of it, if any.
-const Object* coveringObject(World& world, const Object& button) {
-    UiSystem* ui = world.findSystem<UiSystem>();
-    if (!ui || !button.activeInHierarchy()) return nullptr;
-    const glm::ivec2 size = Input::screenSize();
-    ui->layout(size.x > 0 && size.y > 0 ? glm::vec2(size) : glm::vec2(1280, 720));
-    const std::optional<Rect2D> r = ui->rectOf(&button);
-    if (!r) return nullptr;
-    const Object* top = ui->blockerAt({r->x + r->w / 2, r->y + r->h / 2});
-    for (const Object* o = top; o; o = o->parent())
-        if (o == &button) return nullptr;
-    return top;
 }
 
 json vec(const glm::vec3& v) {

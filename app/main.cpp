@@ -1,12 +1,16 @@
-// kerbside: starts the game. --headless runs the game loop without a window; --script drives it.
+// kerbside: starts the game. --headless runs the game loop without a window; --script drives it;
+// --autoplay lets it play itself.
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "app/automation.hpp"
+#include "app/autoplay.hpp"
 #include "app/game_app.hpp"
 #include "app/options.hpp"
 #include "engine/platform/log.hpp"
@@ -14,6 +18,26 @@
 
 namespace {
 std::atomic<bool> g_stop{false};
+
+// A data folder of the run's own, removed when it ends: a demo leaves the player's progress and cash as
+// they were.
+struct ScratchDataDir {
+    std::filesystem::path path;
+    ~ScratchDataDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    bool make(std::string& error) {
+        std::string templ = (std::filesystem::temp_directory_path() / "kerbside-autoplay-XXXXXX").string();
+        if (!mkdtemp(templ.data())) {
+            error = "cannot make a data folder for autoplay under " +
+                    std::filesystem::temp_directory_path().string();
+            return false;
+        }
+        path = templ;
+        return true;
+    }
+};
 void onSignal(int) {
     g_stop = true;
 }
@@ -48,6 +72,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    ScratchDataDir scratch;  // outlives the game, which keeps its store open
+    if (options->autoplay && options->dataDir.empty()) {
+        if (!scratch.make(error)) {
+            std::cerr << "kerbside: " << error << "\n";
+            return 1;
+        }
+        options->dataDir = scratch.path.string();
+    }
     GameApp app(*options);
     if (!options->headless) {
         std::string why;
@@ -56,7 +88,8 @@ int main(int argc, char** argv) {
             for (char& c : why)
                 if (c == '\n' || c == '\r') c = ' ';
             std::cerr << "kerbside: cannot open a window (" << why
-                      << "); use --headless to play without one, or SDL_VIDEODRIVER=offscreen to draw "
+                      << "); use --headless to play without one, --headless --autoplay to have the game "
+                         "play every level by itself and report each, or SDL_VIDEODRIVER=offscreen to draw "
                          "without a display\n";
             return 1;
         }
@@ -71,10 +104,25 @@ int main(int argc, char** argv) {
         return status == 0 && !app.screenshotError().empty() ? 1 : status;
     }
 
-    // No script: run in real time until the game quits or we are told to stop.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     auto step = std::chrono::duration<double>(app.frameStep());
+    if (options->autoplay) {
+        // The report is the output; the log's lines go to its file only.
+        kb::Log::setEcho(false);
+        Autoplay autoplay(app, std::cout);
+        const int status = autoplay.run(
+            [&] {
+                app.frame();
+                // Headless it runs as fast as it can; the window's vsync paces a demo, and minimised
+                // nothing does.
+                if (app.window() && app.window()->paused()) std::this_thread::sleep_for(step);
+            },
+            [] { return g_stop.load(); });
+        return status;
+    }
+
+    // No script: run in real time until the game quits or we are told to stop.
     auto next = std::chrono::steady_clock::now();
     while (!g_stop && !app.world().quitRequested()) {
         app.frame();

@@ -19,6 +19,10 @@ const char* usage() {
            "  --clock YYYY-MM-DDTHH:MM:SS   start the local clock at this local time\n"
            "  --screenshot FILE     write the view as a PNG after some frames, then end (needs a window)\n"
            "  --screenshot-after N  frames before --screenshot (default 60)\n"
+           "  --autoplay            play every level as a player would and report each (with --headless:\n"
+           "                        as fast as it can; in the window: at normal speed, a demo), in a\n"
+           "                        data folder of its own unless --data-dir is given\n"
+           "  --autoplay-limit S    game seconds one screen or level may take in autoplay (default 900)\n"
            "  --help                show this text\n";
 }
 
@@ -103,6 +107,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--screenshot-after needs a number of frames, 1 or more, not \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--autoplay-limit") {
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, o.autoplayLimit) || o.autoplayLimit <= 0) {
+                error = "--autoplay-limit needs game seconds above 0, not \"" + v + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
@@ -110,6 +122,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.headless && !o.screenshot.empty()) {
         error = "--screenshot needs a window: start without --headless";
+        return std::nullopt;
+    }
+    if (o.autoplay && !o.script.empty()) {
+        error = "--autoplay plays the game itself: it cannot also run --script";
         return std::nullopt;
     }
     return o;

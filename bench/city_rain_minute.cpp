@@ -1,6 +1,6 @@
 // A minute of rainy city level 3 in a 1280x720 window on SDL's offscreen driver, played as a player
-// would: the bus is driven by the arrow keys along the painted arrows into the pick-up, the stop's
-// camera watches the passengers board, and the bus drives on towards the drop-off. Reports the median
+// would: the autopilot drives the bus by the arrow keys along the painted arrows into the pick-up, the
+// stop's camera watches the passengers board, and the bus drives on towards the drop-off. Reports the median
 // and 99th-percentile frame times (update and drawing) and the process's peak memory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -16,9 +16,8 @@
 #include "app/game_app.hpp"
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
+#include "game/missions/autopilot.hpp"
 #include "game/missions/player003.hpp"
-#include "packages/vehicle/vehicle_controller.hpp"
-#include "tests/support/keyboard_driver.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -51,30 +50,20 @@ void BM_CityRainMinute(benchmark::State& state) {
         }
         World& w = game.world();
         auto* stops = w.componentsOf<game::Player003>().at(0);
-        Object* bus = stops->object();
-        test::KeyboardDriver driver(*bus, *bus->getComponent<VehicleController>());
+        w.addComponent<game::Autopilot>(stops->object());
         Object* controls = stops->controls.get();
         int leg = 0;  // 0: to the pick-up, 1: in the stop, 2: on to the drop-off
-        driver.follow(test::routeWay(driver.frontAxle(), *stops->Arrows[4].get(), *stops->Parking[4].get()));
         std::vector<double> ms;
         ms.reserve(3600);
         for (int i = 0; i < 3600; ++i) {
             if (leg == 0 && !controls->activeSelf()) leg = 1;
-            if (leg == 1 && controls->activeSelf()) {
-                leg = 2;
-                driver.follow(
-                    test::routeWay(driver.frontAxle(), *stops->Arrows[5].get(), *stops->Parking[5].get()));
-            }
-            if (leg == 1)
-                test::KeyboardDriver::letGo();
-            else
-                driver.drive();
+            if (leg == 1 && controls->activeSelf()) leg = 2;
             auto t0 = std::chrono::steady_clock::now();
             game.frame();
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
-        test::KeyboardDriver::letGo();
+        game::Autopilot::letGo();
         state.counters["leg"] = leg;  // 2: the stop handed the bus back within the minute
         std::sort(ms.begin(), ms.end());
         state.counters["median_ms"] = ms[ms.size() / 2];

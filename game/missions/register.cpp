@@ -1,6 +1,7 @@
 #include "game/missions/register.hpp"
 
 #include "game/ads/ads_manager.hpp"
+#include "game/missions/autopilot.hpp"
 #include "game/missions/doors.hpp"
 #include "game/missions/gameplay003.hpp"
 #include "game/missions/player003.hpp"
@@ -25,6 +26,7 @@ void registerGameTypes() {
     registerOnce<Dooropenclose>("Dooropenclose");
     registerOnce<DoorTrigger>("DoorTrigger");
     registerOnce<RouteGuide>("RouteGuide");
+    registerOnce<Autopilot>("Autopilot");
 }
 
 }  // namespace kb::game

@@ -1,6 +1,6 @@
-// Every city level can be driven with the keyboard alone: a driver who follows the arrows painted on
-// the road, holding and releasing the arrow keys, gets from the level's start into the pick-up bay and
-// from there into the drop-off bay. Nothing moves the bus by code but the stops themselves, so this
+// Every city level can be driven with the keyboard alone: the autopilot, who follows the arrows painted
+// on the road, holding and releasing the arrow keys, gets from the level's start into the pick-up bay
+// and from there into the drop-off bay. Nothing moves the bus by code but the stops themselves, so this
 // catches arrows that lead into a building or the roadworks, turns the bus cannot steer, kerbs it gets
 // stuck on, and a bus that will not drive.
 #include <gtest/gtest.h>
@@ -13,52 +13,50 @@
 #include <vector>
 
 #include "city_game.hpp"
+#include "engine/platform/input.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/missions/autopilot.hpp"
 #include "game/state/keys.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
-#include "tests/support/keyboard_driver.hpp"
 
 namespace kb::game {
 namespace {
 
-using kb::test::KeyboardDriver;
-
 class CityRoute : public test::CityScene, public testing::WithParamInterface<int> {
 protected:
-    // Drives along the arrows of `route` until `arrived` holds; fails with where the bus got stuck.
+    // Lets the autopilot drive until `arrived` holds; fails with where the bus got stuck. The autopilot
+    // picks the leg from the arrows the stops show: it must be driving `leg`.
     template <class Arrived>
-    void driveUntil(Object& route, Object& marker, Arrived arrived, const char* leg) {
-        EXPECT_TRUE(route.activeInHierarchy()) << leg << ": its arrows are not shown";
-        ASSERT_GT(route.childCount(), 0u) << leg << ": no arrows";
-        driver_->follow(kb::test::routeWay(driver_->frontAxle(), route, marker));
-        glm::vec2 lastPlace = driver_->rearAxle();
+    void driveUntil(int leg, Arrived arrived, const char* name) {
+        const Object& route = *player_->Arrows[leg].get();
+        EXPECT_TRUE(route.activeInHierarchy()) << name << ": its arrows are not shown";
+        ASSERT_GT(route.childCount(), 0u) << name << ": no arrows";
+        glm::vec2 lastPlace = autopilot_->rearAxle();
         for (int frame = 0; frame < 60 * 240; ++frame) {
-            if (arrived()) {
-                KeyboardDriver::letGo();
-                return;
-            }
-            driver_->drive();
+            if (arrived()) return;
             app_->frame();
+            if (frame == 0) {
+                ASSERT_EQ(autopilot_->leg(), leg) << name << ": the autopilot drives another leg";
+            }
             for (const ObjectRef& w : vehicle_->wheels) {
                 const float lift = w->position().y - vehicle_->wheelRadius.value;
                 if (lift > 0.08f) kerbFrames_++;
             }
             // Ten seconds without moving three metres: stuck.
             if (frame % 600 == 599) {
-                if (glm::distance(driver_->rearAxle(), lastPlace) < 3) break;
-                lastPlace = driver_->rearAxle();
+                if (glm::distance(autopilot_->rearAxle(), lastPlace) < 3) break;
+                lastPlace = autopilot_->rearAxle();
             }
         }
-        KeyboardDriver::letGo();
         const glm::vec3 p = bus_->position();
-        FAIL() << leg << ": the bus did not get there; it stands at (" << p.x << ", " << p.z << ") at "
-               << vehicle_->speedKmh() << " km/h, past arrow " << driver_->along() << " of "
+        FAIL() << name << ": the bus did not get there; it stands at (" << p.x << ", " << p.z << ") at "
+               << vehicle_->speedKmh() << " km/h, past arrow " << autopilot_->along() << " of "
                << route.childCount() << ", " << vehicle_->wheelsOnGround() << " wheels on the ground";
     }
 
     Object* bus_ = nullptr;
     VehicleController* vehicle_ = nullptr;
-    std::unique_ptr<KeyboardDriver> driver_;
+    Autopilot* autopilot_ = nullptr;
     int kerbFrames_ = 0;
 };
 
@@ -69,12 +67,13 @@ TEST_P(CityRoute, ALevelDrivenByTheKeyboardFromStartToDropOff) {
     bus_ = gameplay_->Player.get();
     vehicle_ = bus_->getComponent<VehicleController>();
     ASSERT_NE(vehicle_, nullptr);
-    driver_ = std::make_unique<KeyboardDriver>(*bus_, *vehicle_);
+    autopilot_ = world().addComponent<Autopilot>(bus_);
 
-    // The player starts the engine once the level hands over the bus.
+    // The player starts the engine once the level hands over the bus; till then the autopilot waits.
     Object* start = gameplay_->EngineStart.get();
     ASSERT_TRUE(runUntil([&] { return start->activeInHierarchy(); }, 40))
         << "the engine-start button never showed";
+    EXPECT_FALSE(Input::held(Key::Up)) << "the autopilot drove before the engine ran";
     ASSERT_TRUE(start->getComponent<Button>()->press());
     app_->frame();
     ASSERT_TRUE(vehicle_->engineRunning);
@@ -82,19 +81,40 @@ TEST_P(CityRoute, ALevelDrivenByTheKeyboardFromStartToDropOff) {
     const int k = level + 1;
     Object* controls = player_->controls.get();
     ASSERT_NO_FATAL_FAILURE(driveUntil(
-        *player_->Arrows[2 * level].get(), *player_->Parking[2 * level].get(),
-        [&] { return !controls->activeSelf(); }, "to the pick-up"));
-    // The stop parks the bus, the walkers board, and the bus is handed back.
+        2 * level, [&] { return !controls->activeSelf(); }, "to the pick-up"));
+    // The stop parks the bus, the walkers board, and the bus is handed back; the autopilot keeps its
+    // hands off meanwhile.
+    app_->frame();
+    EXPECT_EQ(autopilot_->leg(), 2 * level);
+    for (Key key : {Key::Up, Key::Down, Key::Left, Key::Right})
+        EXPECT_FALSE(Input::held(key)) << "a key held while the stop has the bus";
     ASSERT_TRUE(runUntil([&] { return controls->activeSelf(); }, 45)) << "the pick-up never ended";
     for (const ObjectRef& w : player_->walkers(k)) EXPECT_FALSE(w) << "a walker was left at the stop";
 
     ASSERT_NO_FATAL_FAILURE(driveUntil(
-        *player_->Arrows[2 * level + 1].get(), *player_->Parking[2 * level + 1].get(),
-        [&] { return !controls->activeSelf(); }, "to the drop-off"));
+        2 * level + 1, [&] { return !controls->activeSelf(); }, "to the drop-off"));
     ASSERT_TRUE(runUntil([&] { return gameplay_->Level_passed->activeSelf(); }, 45)) << "no level complete";
     EXPECT_EQ(keys::Level.get(), k);
     EXPECT_EQ(keys::TotalCash.get(), 1000);
     EXPECT_EQ(kerbFrames_, 0) << "wheel-frames up on a kerb";
+}
+
+using AutopilotSwitch = test::CityScene;
+
+// Switched off, the autopilot lets go at once and touches no key after.
+TEST_F(AutopilotSwitch, ADisabledAutopilotHoldsNoKey) {
+    loadCity(2);
+    Object* bus = gameplay_->Player.get();
+    auto* autopilot = world().addComponent<Autopilot>(bus);
+    ASSERT_TRUE(gameplay_->EngineStart->getComponent<Button>()->press());
+    frames(120);
+    ASSERT_TRUE(Input::held(Key::Up)) << "the autopilot did not drive off";
+    autopilot->setEnabled(false);
+    EXPECT_FALSE(Input::held(Key::Up));
+    Input::setKey(Key::Left, true);  // the player's own key stays the player's
+    frames(10);
+    EXPECT_TRUE(Input::held(Key::Left));
+    EXPECT_FALSE(Input::held(Key::Up));
 }
 
 INSTANTIATE_TEST_SUITE_P(TenLevels, CityRoute, testing::Range(0, 10),
