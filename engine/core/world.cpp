@@ -535,7 +535,9 @@ bool World::loadSceneNow(int index) {
         Log::error("no scene at index " + std::to_string(index) + " in the scene list");
         return false;
     }
-    return builder_(*this, index);
+    const bool built = builder_(*this, index);
+    lastTry_ = {lastTry_.count + 1, index, built};
+    return built;
 }
 
 }  // namespace kb
