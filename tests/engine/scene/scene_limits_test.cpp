@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "{dir}/scenes/Main.json:/objects/50000: more than 50000 objects in one scene; the "
                  "scene is not built further"},
         SizeCase{"Bodies", kMaxSceneBodies + 5, "BoxCollider",
-                 "{dir}/scenes/Main.json:/objects/2000/components/0: more than 2000 physics bodies "
+                 "{dir}/scenes/Main.json:/objects/1000/components/0: more than 1000 physics bodies "
                  "and colliders in one scene; the scene is not built further"},
         SizeCase{"BodiesAtTheLimit", kMaxSceneBodies, "SphereCollider", nullptr}),
     [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
