@@ -1,6 +1,5 @@
 // Scene data: a scene file, a prefab it may instance ("P") and assets.json, checked as the game
 // checks its own files. Errors are expected; a crash, a hang or a leak is a fault.
-#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,17 +19,13 @@ const fs::path& assets() {
     static const fs::path dir = [] {
         kb::Log::setEcho(false);
         kb::app::registerAllTypes();
-        fs::path d = scratch() / ("kb-fuzz-scene-" + std::to_string(::getpid()));
+        const fs::path d = scratchFolder("scene");
         fs::create_directories(d / "scenes");
         fs::create_directories(d / "prefabs");
         std::ofstream(d / "scenes/scene-list.json") << R"({"scenes": ["Main"]})";
         return d;
     }();
     return dir;
-}
-
-void writeFile(const fs::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace

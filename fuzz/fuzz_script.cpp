@@ -1,6 +1,5 @@
 // Automation scripts: a fresh headless game on the game's own data runs the input as a script.
 // A bad line must stop the run with a message; nothing may crash, hang or leak.
-#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -39,7 +38,7 @@ std::string shortened(const std::string& script) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fs::path dir = scratch() / ("kb-fuzz-script-" + std::to_string(::getpid()));
+    static const fs::path dir = scratchFolder("script");
     kb::Log::setEcho(false);
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -1,6 +1,5 @@
 // Opening a damaged preferences file: the store must open (moving the file aside if it must), keep
 // every write it acknowledges, and have it back after reopening.
-#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,14 +17,9 @@ namespace {
 const fs::path& folder() {
     static const fs::path dir = [] {
         kb::Log::setEcho(false);
-        fs::path d = scratch() / ("kb-fuzz-store-" + std::to_string(::getpid()));
-        return d;
+        return scratchFolder("store");
     }();
     return dir;
-}
-
-void writeFile(const fs::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
