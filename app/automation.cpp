@@ -1,9 +1,11 @@
 #include "app/automation.hpp"
 
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <istream>
-#include <limits>
 #include <ostream>
 
 #include "app/reach.hpp"
@@ -20,6 +22,13 @@
 namespace kb::app {
 
 namespace {
+
+// The shortest text that reads back as `v`: "16666.666666666668", "0.016666666666666666", "315360000".
+std::string shortest(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
 
 bool toNumber(const std::string& s, double& v) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -115,10 +124,8 @@ struct Session {
         error = std::move(why);
         return false;
     }
-    // A count past what a long holds would never end anyway: it runs until the game quits.
-    void frames(double n) {
-        const long most = std::numeric_limits<long>::max();
-        const long count = n < static_cast<double>(most) ? static_cast<long>(n) : most;
+    // The count is at most kMaxScriptFrames, checked when the argument was read.
+    void frames(long count) {
         for (long i = 0; i < count && !world.quitRequested(); ++i) app.frame();
     }
     bool resolveField(const std::string& text, FieldRef& ref);
@@ -231,6 +238,7 @@ struct Arg {
     FieldRef field;
     Key key{};
     bool down = false;
+    long frames = 0;  // Frames and Seconds, within kMaxScriptFrames
 
     template <class W>
     W& as() const {
@@ -256,20 +264,36 @@ bool readArg(Session& s, const char* command, Kind kind, Arg& a) {
         case Kind::Number:
             return toNumber(t, a.number) || s.fail("expected a number, not \"" + t + "\"");
         case Kind::Frames:
-            if (!toNumber(t, a.number) || a.number < 0 || a.number != std::floor(a.number))
-                return s.fail(cmd + " needs a whole number of frames, not \"" + t + "\"");
+            if (!toNumber(t, a.number) || a.number < 0 || a.number != std::floor(a.number) ||
+                a.number > static_cast<double>(kMaxScriptFrames))
+                return s.fail(cmd + " needs a whole number of frames from 0 to " +
+                              std::to_string(kMaxScriptFrames) + ", not \"" + t + "\"");
+            a.frames = static_cast<long>(a.number);
             return true;
-        case Kind::Seconds:
-            if (!toNumber(t, a.number)) return s.fail("expected a number, not \"" + t + "\"");
-            return a.number >= 0 || s.fail(cmd + " needs 0 or more seconds, not \"" + t + "\"");
+        case Kind::Seconds: {
+            const double step = s.app.frameStep();
+            const std::string most = shortest(static_cast<double>(kMaxScriptFrames) * step);
+            const std::string range = cmd + " needs 0 to " + most + " seconds (" +
+                                      std::to_string(kMaxScriptFrames) + " frames of " + shortest(step) +
+                                      " s), not \"" + t + "\"";
+            if (!toNumber(t, a.number)) return s.fail(range);
+            if (a.number < 0) return s.fail(range + ": game time only runs forward");
+            const double frames = std::round(a.number / step);
+            if (!(frames <= static_cast<double>(kMaxScriptFrames))) return s.fail(range);
+            a.frames = static_cast<long>(frames);
+            return true;
+        }
         case Kind::Scene: {
             const int scenes = static_cast<int>(s.world.sceneList().size());
             double idx;
-            // An index is cut to a whole number only once it is known to fit one.
-            if (toNumber(t, idx))
+            // An index is cut to a whole number only once it is known to be one that fits.
+            if (toNumber(t, idx)) {
+                if (idx != std::floor(idx))
+                    return s.fail("a scene index is a whole number, not \"" + t + "\"");
                 a.scene = idx > -1 && idx < scenes ? static_cast<int>(idx) : -1;
-            else
+            } else {
                 a.scene = s.world.sceneIndex(t);
+            }
             if (a.scene < 0 || a.scene >= scenes) return s.fail("no scene \"" + t + "\" in the scene list");
             return true;
         }
@@ -300,33 +324,45 @@ bool readArg(Session& s, const char* command, Kind kind, Arg& a) {
         case Kind::DownUp:
             a.down = t == "down";
             return a.down || t == "up" || s.fail(cmd + " needs down or up, not \"" + t + "\"");
-        case Kind::ClockStep:
-            if (t.empty() || t[0] != '+' || !toNumber(t.substr(1), a.number) || a.number < 0)
-                return s.fail(cmd + " needs +SECONDS, not \"" + t + "\"");
+        case Kind::ClockStep: {
+            const std::string range = cmd + " needs +SECONDS from 0 to " + shortest(kMaxClockStep) +
+                                      " (ten years), not \"" + t + "\"";
+            if (t.empty() || t[0] != '+' || !toNumber(t.substr(1), a.number) || a.number < 0 ||
+                a.number > kMaxClockStep)
+                return s.fail(range);
+            // The clock counts in nanoseconds since 1970 and ends in 2262.
+            const auto room = LocalClock::time_point::max() - LocalClock::now();
+            if (a.number >= std::chrono::duration<double>(room).count())
+                return s.fail(cmd + " \"" + t +
+                              "\" would move the local clock past the last time it can hold");
             return true;
+        }
     }
     return false;
 }
 
 // The commands. Each runs once its arguments have been read.
 
+// Done when the world has tried to build the scene asked for: another scene loading meanwhile (the
+// splash's move to the menu) is not that scene, and a scene with errors is not loaded.
 bool loadScene(Session& s, const Args& a) {
-    std::uint64_t before = s.world.sceneLoads();
-    s.world.loadScene(a[0].scene);
-    for (int i = 0; i < 600 && s.world.sceneLoads() == before; ++i) s.app.frame();
-    if (s.world.sceneLoads() == before)
-        return s.fail("scene \"" + a[0].text + "\" did not load (see the error log)");
+    const std::uint64_t before = s.world.lastSceneLoadTry().count;
+    const int wanted = a[0].scene;
+    s.world.loadScene(wanted);
+    for (int i = 0; i < 600 && s.world.lastSceneLoadTry().count == before; ++i) s.app.frame();
+    const World::SceneLoadTry& tried = s.world.lastSceneLoadTry();
+    const std::string name = "scene \"" + s.world.sceneList()[wanted] + "\"";
+    if (tried.count == before) return s.fail(name + " did not load within 600 frames");
+    if (tried.index != wanted)
+        return s.fail(name + " did not load: the game loaded \"" + s.world.sceneList()[tried.index] +
+                      "\" instead");
+    if (!tried.built) return s.fail(name + " did not load: it has errors (see the error log)");
     s.app.frame();  // the new scene's start hooks
     return true;
 }
 
 bool runFrames(Session& s, const Args& a) {
-    s.frames(a[0].number);
-    return true;
-}
-
-bool runSeconds(Session& s, const Args& a) {
-    s.frames(std::round(a[0].number / s.app.frameStep()));
+    s.frames(a[0].frames);
     return true;
 }
 
@@ -496,7 +532,7 @@ struct Command {
 const Command commands[] = {
     {"load", {{Kind::Scene, "SCENE"}}, loadScene},
     {"frames", {{Kind::Frames, "N"}}, runFrames},
-    {"seconds", {{Kind::Seconds, "S"}}, runSeconds},
+    {"seconds", {{Kind::Seconds, "S"}}, runFrames},
     {"press", {{Kind::Button, "TARGET"}}, pressButton},
     {"slide", {{Kind::Slider, "TARGET"}, {Kind::Number, "VALUE"}}, dragSlider},
     {"type", {{Kind::InputField, "TARGET"}, {Kind::Text, "TEXT"}}, typeText},
@@ -556,12 +592,46 @@ bool Automation::tokenize(const std::string& line, std::vector<std::string>& out
     return true;
 }
 
+namespace {
+
+enum class LineRead { Line, End, TooLong, Failed };
+
+// One line without its newline, read a character at a time so a line without end (a device, a
+// damaged file) stops at kMaxScriptLine instead of filling the memory.
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    char c;
+    while (in.get(c)) {
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kMaxScriptLine) return LineRead::TooLong;
+        line += c;
+    }
+    // A read that fails (a folder, an I/O error) sets badbit; the end of the text sets only eofbit.
+    if (in.bad()) return LineRead::Failed;
+    return line.empty() ? LineRead::End : LineRead::Line;
+}
+
+}  // namespace
+
 int Automation::run(std::istream& in, const std::string& scriptName) {
     std::string line;
     int lineNo = 0;
     logCursor_ = Log::total();
-    while (std::getline(in, line)) {
+    for (;;) {
+        errno = 0;
+        const LineRead got = readLine(in, line);
+        if (got == LineRead::End) break;
         ++lineNo;
+        if (got != LineRead::Line) {
+            out_.flush();
+            err_ << scriptName << ":" << lineNo << ": ";
+            if (got == LineRead::TooLong)
+                err_ << "the line is longer than " << kMaxScriptLine << " characters\n";
+            else
+                err_ << "cannot read the script" << (errno ? std::string(": ") + std::strerror(errno) : "")
+                     << "\n";
+            return 2;
+        }
         std::size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         std::vector<std::string> tokens;

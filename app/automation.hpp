@@ -9,10 +9,17 @@
 
 namespace kb::app {
 
+// Bounds of what one line may ask for: past them a script would hang the run or wrap around, so
+// they are errors (docs/automation.md).
+inline constexpr long kMaxScriptFrames = 1000000;            // frames N, and seconds S in frames
+inline constexpr double kMaxClockStep = 10 * 365 * 86400.0;  // clock +SECONDS: ten years at once
+inline constexpr std::size_t kMaxScriptLine = 4096;          // characters in one line
+
 class Automation {
 public:
     Automation(GameApp& app, std::ostream& out, std::ostream& err) : app_(app), out_(out), err_(err) {}
-    // Runs every command; returns the process exit status (0, or 2 on a bad command).
+    // Runs every command; returns the process exit status (0, or 2 on a bad command, a line too long
+    // or a script that cannot be read).
     int run(std::istream& in, const std::string& scriptName);
     bool quitRequested() const { return quit_; }
 

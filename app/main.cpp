@@ -60,16 +60,14 @@ int main(int argc, char** argv) {
     std::ifstream scriptFile;
     std::istream* script = nullptr;
     if (!options->script.empty()) {
-        if (options->script == "-") {
-            script = &std::cin;
-        } else {
-            scriptFile.open(options->script);
-            if (!scriptFile) {
-                std::cerr << "kerbside: cannot read script \"" << options->script << "\"\n";
-                return 2;
-            }
-            script = &scriptFile;
+        // Standard input through its file, so a read error on it is seen like one on a script file.
+        const std::string file = options->script == "-" ? "/dev/stdin" : options->script;
+        scriptFile.open(file);
+        if (!scriptFile) {
+            std::cerr << "kerbside: cannot read script \"" << options->script << "\"\n";
+            return 2;
         }
+        script = &scriptFile;
     }
 
     ScratchDataDir scratch;  // outlives the game, which keeps its store open

@@ -10,7 +10,7 @@ namespace kb::app {
 const char* usage() {
     return "usage: kerbside [options]\n"
            "  --headless            run the game loop without a window\n"
-           "  --frame-step S        seconds of game time per frame (default 1/60)\n"
+           "  --frame-step S        seconds of game time per frame, 0.0001 to 1 (default 1/60)\n"
            "  --seed N              seed of the random source\n"
            "  --script FILE|-       run automation commands from FILE or standard input\n"
            "  --assets DIR          load the game's data from DIR instead of assets/\n"
@@ -46,13 +46,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An empty value would quietly mean the default (the home folder's data, no script), so it
+        // is as wrong as a missing one.
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return false;
             }
             out = args[++i];
-            return true;
+            if (out.empty()) error = a + " needs a value, not an empty text";
+            return !out.empty();
         };
         std::string v;
         if (a == "--headless") {
@@ -61,8 +64,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--frame-step") {
             if (!value(v)) return std::nullopt;
-            if (!parseDouble(v, o.frameStep) || o.frameStep <= 0 || o.frameStep > 1) {
-                error = "--frame-step needs seconds above 0 and at most 1, not \"" + v + "\"";
+            if (!parseDouble(v, o.frameStep) || o.frameStep < kMinFrameStep || o.frameStep > 1) {
+                error = "--frame-step needs seconds from 0.0001 to 1, not \"" + v + "\"";
                 return std::nullopt;
             }
             o.frameStepGiven = true;
@@ -97,10 +100,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
-            if (o.screenshot.empty()) {
-                error = "--screenshot needs a file name";
-                return std::nullopt;
-            }
         } else if (a == "--screenshot-after") {
             if (!value(v)) return std::nullopt;
             if (!parseInt(v, o.screenshotAfter) || o.screenshotAfter < 1) {

@@ -6,6 +6,9 @@
 
 namespace kb::app {
 
+// A finer step would make a second of game time more frames than a run can play.
+inline constexpr double kMinFrameStep = 0.0001;
+
 struct Options {
     bool headless = false;
     double frameStep = 1.0 / 60;

@@ -75,6 +75,7 @@ void convertArgument(const FieldCodec& codec, const json& j, void* out);
 struct TypeInfo {
     std::string name;
     bool behaviour = false;
+    bool body = false;  // puts a body or collider into the physics world; scene files limit how many
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;

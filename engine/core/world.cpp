@@ -1,6 +1,7 @@
 #include "engine/core/world.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/meta.hpp"
 #include "engine/platform/log.hpp"
@@ -239,17 +240,21 @@ void World::flushDestroys() {
                     c->created_ = false;
                     c->onDestroy();
                 }
+        // Roots and dormant objects leave their lists in one pass each: erasing them one at a time
+        // made unloading a scene of many roots take time in the square of their number.
+        std::unordered_set<const Object*> gone;
         for (Object* o : doomed) {
             for (Component* c : std::vector<Component*>(o->components_)) removeComp(c);
             if (o->parent_ && !o->parent_->pendingDestroy_) {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
-            } else if (!o->parent_) {
-                rootObjects_.erase(std::remove(rootObjects_.begin(), rootObjects_.end(), o),
-                                   rootObjects_.end());
             }
-            dormant_.erase(std::remove(dormant_.begin(), dormant_.end(), o), dormant_.end());
+            gone.insert(o);
         }
+        auto isGone = [&gone](const Object* o) { return gone.count(o) != 0; };
+        rootObjects_.erase(std::remove_if(rootObjects_.begin(), rootObjects_.end(), isGone),
+                           rootObjects_.end());
+        dormant_.erase(std::remove_if(dormant_.begin(), dormant_.end(), isGone), dormant_.end());
         for (Object* o : doomed) {
             Slot& s = slots_[o->handle().index];
             ++s.gen;
@@ -535,7 +540,9 @@ bool World::loadSceneNow(int index) {
         Log::error("no scene at index " + std::to_string(index) + " in the scene list");
         return false;
     }
-    return builder_(*this, index);
+    const bool built = builder_(*this, index);
+    lastTry_ = {lastTry_.count + 1, index, built};
+    return built;
 }
 
 }  // namespace kb

@@ -110,6 +110,13 @@ public:
     int activeSceneIndex() const { return activeScene_; }
     std::string activeSceneName() const;
     std::uint64_t sceneLoads() const { return sceneLoads_; }
+    // The last scene build that was tried, whether it was built or refused for errors.
+    struct SceneLoadTry {
+        std::uint64_t count = 0;  // tries so far
+        int index = -1;
+        bool built = false;
+    };
+    const SceneLoadTry& lastSceneLoadTry() const { return lastTry_; }
     void loadScene(int index);  // at the end of this frame
     void loadScene(const std::string& name);
     void loadSceneAsync(int index);  // the old scene runs on for a frame, then is replaced
@@ -191,6 +198,7 @@ private:
     int pendingLoad_ = -1;
     int asyncFrames_ = 0;
     std::uint64_t sceneLoads_ = 0;
+    SceneLoadTry lastTry_;
 
     std::mutex postMutex_;
     std::deque<std::function<void()>> posted_;

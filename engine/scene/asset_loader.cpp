@@ -91,9 +91,15 @@ private:
             fail(ptr, "expected a file name relative to the assets folder");
             return false;
         }
+        std::filesystem::path path;
+        std::string why;
+        if (!fileInside(dir_, v.get_ref<const std::string&>(), path, why)) {
+            fail(ptr, why);
+            return false;
+        }
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(dir_ / v.get<std::string>(), ec)) {
-            fail(ptr, "no file " + (dir_ / v.get<std::string>()).generic_string());
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            fail(ptr, "no file " + path.generic_string());
             return false;
         }
         out = v.get<std::string>();
@@ -235,7 +241,7 @@ bool SceneLoader::loadAssets(World& world, std::vector<std::string>& errors) {
     const JsonFile& f = cache_.get(path);
     if (f.missing) return true;  // a game without assets.json has no named assets
     if (!f.doc) {
-        errors.push_back(f.error);
+        errors.insert(errors.end(), f.errors.begin(), f.errors.end());
         return false;
     }
     const std::size_t before = errors.size();

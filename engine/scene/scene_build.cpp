@@ -112,12 +112,33 @@ const SceneBuild::Origin& SceneBuild::origin(Origin o) {
 }
 
 Object* SceneBuild::create(const std::string& name, Object* parent) {
+    ++objects_;
     Object* o = world_.createObject(name, parent);
     if (!parent) roots_.push_back(o);
     return o;
 }
 
 // ---- pass one: objects ----------------------------------------------------------------------------
+
+// The limits keep a damaged or hostile file from exhausting the stack or the memory: past them the
+// build reports once and makes nothing more, and the scene does not start.
+bool SceneBuild::roomFor(const Origin& o, const std::string& ptr, Object* parent) {
+    int depth = 1;
+    for (Object* p = parent; p; p = p->parent()) ++depth;
+    if (depth > kMaxObjectDepth) {
+        report(o, ptr, "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+        return false;
+    }
+    if (objects_ >= kMaxSceneObjects) {
+        full_ = true;
+        report(o, ptr,
+               "more than " + std::to_string(kMaxSceneObjects) +
+                   " objects in one scene; the scene is not "
+                   "built further");
+        return false;
+    }
+    return true;
+}
 
 void SceneBuild::makeObjects(const std::string& file, const json& doc) {
     const Origin& top = origin({file, ""});
@@ -143,10 +164,12 @@ void SceneBuild::makeObjects(const std::string& file, const json& doc) {
 
 Object* SceneBuild::makeObject(const json& j, const std::string& ptr, Object* parent, const Scope& scope,
                                bool prefabRoot) {
+    if (full_) return nullptr;
     if (!j.is_object()) {
         report(*scope.origin, ptr, "expected an object");
         return nullptr;
     }
+    if (!roomFor(*scope.origin, ptr, parent)) return nullptr;
     if (j.contains("prefab")) return makeInstance(j, ptr, parent, scope);
 
     std::string name, why;
@@ -175,16 +198,17 @@ Object* SceneBuild::makeObject(const json& j, const std::string& ptr, Object* pa
 Object* SceneBuild::makeInstance(const json& j, const std::string& ptr, Object* parent, const Scope& scope) {
     Object* o = nullptr;
     const json& pv = j.at("prefab");
-    std::string prefab;
-    if (!pv.is_string() || pv.get_ref<const std::string&>().empty() ||
-        pv.get_ref<const std::string&>().find("..") != std::string::npos) {
+    std::string prefab, why;
+    std::filesystem::path file;
+    if (!pv.is_string() || pv.get_ref<const std::string&>().empty()) {
         report(*scope.origin, at(ptr, "prefab"), "expected the name of a prefab in prefabs/");
+    } else if (!fileInside(prefabDir_, pv.get_ref<const std::string&>() + ".json", file, why)) {
+        report(*scope.origin, at(ptr, "prefab"), "not a prefab in prefabs/: " + why);
     } else {
         prefab = pv.get<std::string>();
         std::string via = "in the instance at " + scope.origin->file + (ptr.empty() ? "" : ":" + ptr);
         if (!scope.origin->via.empty()) via += ", " + scope.origin->via;
         auto loop = std::find(prefabStack_.begin(), prefabStack_.end(), prefab);
-        std::filesystem::path file = prefabDir_ / (prefab + ".json");
         if (loop != prefabStack_.end()) {
             std::string chain;
             for (auto it = loop; it != prefabStack_.end(); ++it) chain += *it + " -> ";
@@ -193,7 +217,7 @@ Object* SceneBuild::makeInstance(const json& j, const std::string& ptr, Object* 
             report(*scope.origin, at(ptr, "prefab"),
                    "no prefab \"" + prefab + "\" (no file " + file.generic_string() + ")");
         } else if (!f.doc) {
-            errors_.push_back(f.error + " (" + via + ")");
+            for (const std::string& e : f.errors) errors_.push_back(e + " (" + via + ")");
         } else {
             const Origin& inside = origin({file.generic_string(), via});
             prefabStack_.push_back(prefab);
@@ -286,6 +310,13 @@ void SceneBuild::addComponents(Object* o, const json& j, const std::string& ptr,
         if (!info || !info->create) {
             report(*scope.origin, at(cp, "type"), "unknown component type \"" + t->get<std::string>() + "\"");
             continue;
+        }
+        if (info->body && ++bodies_ > kMaxSceneBodies) {
+            full_ = true;
+            report(*scope.origin, cp,
+                   "more than " + std::to_string(kMaxSceneBodies) +
+                       " physics bodies and colliders in one scene; the scene is not built further");
+            return;
         }
         Component* added = world_.addComponent(o, info->create());
         queueFields(added, *info, c, cp, scope, true);

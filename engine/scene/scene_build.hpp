@@ -11,6 +11,7 @@
 #include "engine/core/meta.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/json_files.hpp"
+#include "engine/scene/scene_loader.hpp"
 
 namespace kb {
 
@@ -56,6 +57,7 @@ private:
                        bool prefabRoot);
     Object* makeInstance(const nlohmann::json& j, const std::string& ptr, Object* parent, const Scope& scope);
     Object* create(const std::string& name, Object* parent);
+    bool roomFor(const Origin& origin, const std::string& ptr, Object* parent);
     bool applyObjectKey(Object* o, const std::string& key, const nlohmann::json& v, const std::string& ptr,
                         const Scope& scope);
     void addComponents(Object* o, const nlohmann::json& j, const std::string& ptr, const Scope& scope);
@@ -81,6 +83,9 @@ private:
     std::vector<PendingField> fields_;
     std::vector<PendingField> statics_;
     std::vector<std::pair<const FieldInfo*, nlohmann::json>> savedStatics_;
+    int objects_ = 0;
+    int bodies_ = 0;
+    bool full_ = false;  // a limit was reached: nothing more is made
 };
 
 }  // namespace kb

@@ -24,7 +24,7 @@ bool SceneLoader::loadSceneList(World& world, std::vector<std::string>& errors) 
     const std::string shown = path.generic_string();
     const JsonFile& f = cache_.get(path);
     if (!f.doc) {
-        errors.push_back(f.error);
+        errors.insert(errors.end(), f.errors.begin(), f.errors.end());
         return false;
     }
     const std::size_t before = errors.size();
@@ -79,7 +79,7 @@ bool SceneLoader::buildScene(World& world, int index, bool checkOnly, std::vecto
     const std::filesystem::path path = sceneFile(list[index]);
     const JsonFile& f = cache_.get(path);
     if (!f.doc) {
-        errors.push_back(f.error);
+        errors.insert(errors.end(), f.errors.begin(), f.errors.end());
         return false;
     }
     std::shared_ptr<const json> doc = f.doc;

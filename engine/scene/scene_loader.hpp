@@ -12,6 +12,12 @@
 
 namespace kb {
 
+// What one scene may hold, prefab instances included, far above what the game's scenes need: a file
+// past them is refused instead of being built (docs/scene-format.md).
+inline constexpr int kMaxSceneObjects = 50000;
+inline constexpr int kMaxSceneBodies = 1000;  // physics bodies and colliders
+inline constexpr int kMaxObjectDepth = 100;   // a root object is at depth 1
+
 class SceneLoader {
 public:
     // assetsDir holds scenes/, prefabs/ and assets.json; errors name files under it as given here.

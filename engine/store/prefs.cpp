@@ -389,7 +389,9 @@ Attempt attempt(PrefsConnection& c, const fs::path& file, std::string& reason) {
 
     // The first statement reads the header: this is where a file that is not a database shows.
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(c.db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    // The full check, not the quick one: only it compares the key index with the table, and a file
+    // whose index has lost rows would take writes that no read finds again.
+    rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     std::string check = rc == SQLITE_ROW ? columnText(stmt, 0) : "";
     sqlite3_finalize(stmt);

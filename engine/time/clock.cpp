@@ -14,7 +14,10 @@ void GameClock::beginFrame(double realSeconds) {
 
 std::int64_t GameClock::toMicros(double seconds) {
     if (!(seconds > 0)) return 0;
-    return static_cast<std::int64_t>(std::llround(seconds * 1e6));
+    // A wait of over 100,000 years never ends anyway; capping it leaves room to add it to the time.
+    constexpr double most = 4e18;
+    const double micros = seconds * 1e6;
+    return micros < most ? static_cast<std::int64_t>(std::llround(micros)) : static_cast<std::int64_t>(most);
 }
 
 }  // namespace kb

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "app/automation.hpp"
 #include "engine/ui/widgets.hpp"
 #include "tests/support/headless_game.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace kb::app {
 namespace {
@@ -89,9 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
 // A bad line stops the run with status 2 and says, on the line's number, what is wrong with it; the
 // lines after it do not run. Each case is the whole of a script on the engine's own small scene.
 struct BadLine {
-    const char* script;
-    const char* error;  // all of standard error
+    std::string script;
+    std::string error;  // all of standard error, but for its newline
 };
+
+std::string kFrames(const char* n) {
+    return std::string("bad.txt:1: frames needs a whole number of frames from 0 to 1000000, not \"") + n +
+           "\"";
+}
+std::string kSeconds(const char* s) {
+    return std::string(
+               "bad.txt:1: seconds needs 0 to 16666.666666666668 seconds (1000000 frames of "
+               "0.016666666666666666 s), not \"") +
+           s + "\"";
+}
+std::string kClock(const char* s) {
+    return std::string("bad.txt:1: clock needs +SECONDS from 0 to 315360000 (ten years), not \"") + s + "\"";
+}
 
 const BadLine badLines[] = {
     {"bogus", "bad.txt:1: unknown command \"bogus\"\n"},
@@ -117,19 +133,32 @@ const BadLine badLines[] = {
     {"quit 1", "bad.txt:1: usage: quit\n"},
     {"print a b", "bad.txt:1: usage: print TARGET | prefs | world | log | tree\n"},
     // Values.
-    {"frames -1", "bad.txt:1: frames needs a whole number of frames, not \"-1\"\n"},
-    {"frames 1.5", "bad.txt:1: frames needs a whole number of frames, not \"1.5\"\n"},
-    {"seconds nan", "bad.txt:1: expected a number, not \"nan\"\n"},
-    {"seconds -1", "bad.txt:1: seconds needs 0 or more seconds, not \"-1\"\n"},
+    // Counts past the bounds would hang the run or wrap around.
+    {"frames -1", kFrames("-1")},
+    {"frames 1.5", kFrames("1.5")},
+    {"frames 1000001", kFrames("1000001")},
+    {"frames 4294967296", kFrames("4294967296")},
+    {"frames 1e19", kFrames("1e19")},
+    {"frames 1e400", kFrames("1e400")},
+    {"seconds nan", kSeconds("nan")},
+    {"seconds -1", kSeconds("-1") + ": game time only runs forward"},
+    {"seconds 16666.7", kSeconds("16666.7")},
+    {"seconds 1e12", kSeconds("1e12")},
+    {"seconds 1e300", kSeconds("1e300")},
     {"slide Canvas/Volume x", "bad.txt:1: expected a number, not \"x\"\n"},
     {"load Nowhere", "bad.txt:1: no scene \"Nowhere\" in the scene list\n"},
     {"load 5", "bad.txt:1: no scene \"5\" in the scene list\n"},
     {"load 4294967297", "bad.txt:1: no scene \"4294967297\" in the scene list\n"},
+    {"load 1.5", "bad.txt:1: a scene index is a whole number, not \"1.5\"\n"},
+    {"load -0.5", "bad.txt:1: a scene index is a whole number, not \"-0.5\"\n"},
     {"key f down", "bad.txt:1: unknown key \"f\"\n"},
     {"key f sideways", "bad.txt:1: unknown key \"f\"\n"},
     {"key up sideways", "bad.txt:1: key needs down or up, not \"sideways\"\n"},
-    {"clock 5", "bad.txt:1: clock needs +SECONDS, not \"5\"\n"},
-    {"clock +-1", "bad.txt:1: clock needs +SECONDS, not \"+-1\"\n"},
+    {"clock 5", kClock("5")},
+    {"clock +-1", kClock("+-1")},
+    {"clock +315360001", kClock("+315360001")},
+    {"clock +1e10", kClock("+1e10")},
+    {"clock +1e300", kClock("+1e300")},
     {"screenshot a.png", "bad.txt:1: no window: start without --headless\n"},
     // Targets.
     {"press Nowhere", "bad.txt:1: no object \"Nowhere\"\n"},
@@ -160,6 +189,9 @@ const BadLine badLines[] = {
     {"set @TriggerCounter.nope 1", "bad.txt:1: TriggerCounter has no field \"nope\"\n"},
     {"set @TriggerCounter.begins[0] 1", "bad.txt:1: \"@TriggerCounter.begins[0]\" is not a plain field\n"},
     {"set @TriggerCounter.begins x", "bad.txt:1: \"@TriggerCounter.begins\": expected integer\n"},
+    // A line past the limit is not echoed back.
+    {"print " + std::string(5000, 'a'), "bad.txt:1: the line is longer than 4096 characters"},
+    {"frames 1\n#" + std::string(4096, 'a'), "bad.txt:2: the line is longer than 4096 characters"},
 };
 
 TEST(ScriptErrors, ABadLineStopsTheRunAndSaysWhy) {
@@ -171,7 +203,7 @@ TEST(ScriptErrors, ABadLineStopsTheRunAndSaysWhy) {
         std::ostringstream out, err;
         Automation automation(*game.app, out, err);
         EXPECT_EQ(automation.run(script, "bad.txt"), 2);
-        EXPECT_EQ(err.str(), c.error);
+        EXPECT_EQ(err.str(), c.error.back() == '\n' ? c.error : c.error + "\n");
         EXPECT_EQ(out.str(), "");
     }
 }
@@ -184,9 +216,9 @@ struct QuitOnThirdFrame : Behaviour {
     int updates = 0;
 };
 
-// A count of frames or seconds too big to finish runs until the game quits; the script stops there.
-TEST(ScriptFrames, AnEndlessCountRunsUntilTheGameQuits) {
-    for (const char* script : {"frames 1e19\nprint world", "seconds 1e300\nprint world"}) {
+// The longest count a script may ask for still ends when the game quits; the script stops there.
+TEST(ScriptFrames, ALongCountEndsWhenTheGameQuits) {
+    for (const char* script : {"frames 1000000\nprint world", "seconds 16666.66\nprint world"}) {
         SCOPED_TRACE(script);
         test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
         ASSERT_TRUE(game.app->start());
@@ -199,6 +231,103 @@ TEST(ScriptFrames, AnEndlessCountRunsUntilTheGameQuits) {
         EXPECT_EQ(out.str(), "");
     }
 }
+
+// A script that cannot be read is not a pass: a read error, or a line without end, stops the run.
+TEST(ScriptFiles, AnUnreadableScriptStopsTheRun) {
+    const test::TempDir folder{"kb-script"};
+    struct Case {
+        std::string file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {folder.path().string(), ":1: cannot read the script: Is a directory\n"},
+        {"/dev/zero", ":1: the line is longer than 4096 characters\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
+        ASSERT_TRUE(game.app->start());
+        std::ifstream in(c.file);
+        ASSERT_TRUE(in.is_open());
+        std::ostringstream out, err;
+        Automation automation(*game.app, out, err);
+        EXPECT_EQ(automation.run(in, c.file), 2);
+        EXPECT_EQ(err.str(), c.file + c.error);
+    }
+}
+
+TEST(ScriptFiles, ALineAtTheLimitAndALastLineWithoutNewlineRun) {
+    test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
+    ASSERT_TRUE(game.app->start());
+    std::istringstream in("#" + std::string(4095, 'a') + "\nprint world");
+    std::ostringstream out, err;
+    Automation automation(*game.app, out, err);
+    EXPECT_EQ(automation.run(in, "ok.txt"), 0) << err.str();
+    EXPECT_NE(out.str().find("\"scene\":\"Demo\""), std::string::npos) << out.str();
+}
+
+// Loads scene `scene` at its update number `update`, as a splash screen moves on by itself.
+struct SceneSwitch : Behaviour {
+    int at = 1;
+    int scene = 1;
+    int updates = 0;
+    void update() override {
+        if (++updates == at) world()->loadScene(scene);
+    }
+    static void describe(Describer<SceneSwitch>& d) {
+        d.field("at", &SceneSwitch::at);
+        d.field("scene", &SceneSwitch::scene);
+    }
+};
+
+struct LoadCase {
+    const char* name;
+    int switchAt;  // the start scene's own load of "Second" at this update; 0 for none
+    const char* script;
+    const char* error;  // all of standard error; empty for a run that passes
+};
+
+class ScriptLoads : public testing::TestWithParam<LoadCase> {};
+
+// `load` waits for the scene it asked for: another scene loading meanwhile is not a success, nor is
+// a scene that was refused for its errors.
+TEST_P(ScriptLoads, WaitForTheSceneAskedFor) {
+    static const bool once = (registerType<SceneSwitch>("TestSceneSwitch"), true);
+    (void)once;
+    const LoadCase& c = GetParam();
+    const test::TempDir assets{"kb-loads"};
+    auto write = [&](const std::string& rel, const std::string& text) {
+        fs::create_directories((assets.path() / rel).parent_path());
+        std::ofstream(assets.path() / rel) << text;
+    };
+    write("scenes/scene-list.json", R"({"scenes": ["Start", "Second", "Broken"]})");
+    write("scenes/Start.json",
+          c.switchAt
+              ? R"({"objects": [{"name": "Splash", "components": [{"type": "TestSceneSwitch", "at": )" +
+                    std::to_string(c.switchAt) + "}]}]}"
+              : std::string(R"({"objects": [{"name": "Splash"}]})"));
+    write("scenes/Second.json", R"({"objects": [{"name": "Here"}]})");
+    write("scenes/Broken.json", R"({"objects": [{"name": "X", "postion": [0, 0, 0]}]})");
+    test::HeadlessGame game(assets.path());
+    ASSERT_TRUE(game.app->start());
+    std::istringstream in(c.script);
+    std::ostringstream out, err;
+    Automation automation(*game.app, out, err);
+    EXPECT_EQ(automation.run(in, "load.txt"), *c.error ? 2 : 0);
+    EXPECT_EQ(err.str(), c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ScriptLoads,
+    testing::Values(
+        LoadCase{"Loads", 0, "load Second\nprint Here", ""}, LoadCase{"ByIndex", 0, "load 1\nprint Here", ""},
+        LoadCase{"WithErrors", 0, "load Broken",
+                 "load.txt:1: scene \"Broken\" did not load: it has errors (see the error log)\n"},
+        LoadCase{"WithErrorsWhileTheSplashMovesOn", 3, "load Broken\nprint Here",
+                 "load.txt:1: scene \"Broken\" did not load: it has errors (see the error log)\n"},
+        LoadCase{"TheGameLoadsAnotherFirst", 1, "load 2",
+                 "load.txt:1: scene \"Broken\" did not load: the game loaded \"Second\" instead\n"}),
+    [](const testing::TestParamInfo<LoadCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace kb::app

@@ -13,12 +13,25 @@ endforeach()
 get_filename_component(dir "${SCRIPT}" DIRECTORY)
 get_filename_component(name "${SCRIPT}" NAME_WE)
 # OFFSCREEN runs the same script in a window on SDL's offscreen driver: the printed state must be
-# the same as headless. The software GL driver keeps allocations to the end, so leak checking is off.
+# the same as headless. Under the sanitizers (SANITIZE) the leak checker stays on. The software GL
+# driver (GL_DRIVER) is unloaded when the window closes, and the blocks its data still pointed to would
+# then show as leaks of an unknown module: preloaded, it stays mapped to the end, and the suppression
+# file names only the driver's libraries, so a leak of the game's still fails the run.
+# (intercept_tls_get_addr=0: see tests/CMakeLists.txt; a preloaded library comes before the
+# sanitizer's runtime, which it must be told is fine.)
 set(mode --headless)
 if(OFFSCREEN)
   set(mode "")
   set(ENV{SDL_VIDEODRIVER} offscreen)
-  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+  if(SANITIZE AND GL_DRIVER)
+    set(ENV{ASAN_OPTIONS} "intercept_tls_get_addr=0:detect_leaks=1:verify_asan_link_order=0")
+    set(ENV{LSAN_OPTIONS} "suppressions=${SOURCE}/tests/gl_driver.supp:print_suppressions=0")
+    set(ENV{LD_PRELOAD} "${GL_DRIVER}")
+  elseif(SANITIZE)
+    # Without the driver's file its unloaded blocks cannot be told from the game's.
+    message(WARNING "no software GL driver found (libgl1-mesa-dri): the windowed run is not leak-checked")
+    set(ENV{ASAN_OPTIONS} "intercept_tls_get_addr=0:detect_leaks=0")
+  endif()
 endif()
 execute_process(
   COMMAND "${KERBSIDE}" ${mode} --data-dir "${WORK}/data" ${extra} --script "${SCRIPT}"

@@ -382,6 +382,22 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndReplacedByAnEmptyStore) {
                      "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
          },
          "triggers"},
+        // Found by fuzzing: the key index has lost rows that the table still holds. A quick check
+        // passes it, and a write then lands in a row that reads never find again.
+        {"index out of step with its table",
+         [this] {
+             rawExec(file_,
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+                     "CREATE TABLE other(key TEXT PRIMARY KEY);"
+                     "INSERT INTO prefs VALUES ('Level', 1, 3), ('TotalCash', 1, 4000);"
+                     "INSERT INTO other VALUES ('a'), ('b');"
+                     "PRAGMA writable_schema = ON;"
+                     "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name ="
+                     " 'sqlite_autoindex_other_1') + (SELECT rootpage FROM sqlite_master WHERE name ="
+                     " 'sqlite_autoindex_prefs_1') - rootpage WHERE name IN ('sqlite_autoindex_prefs_1',"
+                     " 'sqlite_autoindex_other_1');");
+         },
+         "integrity check failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
