@@ -8,22 +8,10 @@
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
 #include "game/missions/player003.hpp"
+#include "game/missions/route.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace kb::game {
-
-namespace {
-
-glm::vec2 flat(const glm::vec3& p) {
-    return {p.x, p.z};
-}
-
-// Positive when b lies to the right of a (the bus's +X side, seen from above with +Z ahead).
-float cross(glm::vec2 a, glm::vec2 b) {
-    return a.y * b.x - a.x * b.y;
-}
-
-}  // namespace
 
 void Autopilot::describe(Describer<Autopilot>&) {}
 
@@ -96,8 +84,8 @@ void Autopilot::letGo() {
 
 std::vector<glm::vec2> Autopilot::routeWay(glm::vec2 from, const Object& route, const Object& marker) {
     std::vector<glm::vec2> way{from};
-    for (std::size_t i = 0; i < route.childCount(); ++i) way.push_back(flat(route.child(i)->position()));
-    way.push_back(flat(marker.position() + marker.forward() * 4.0f));
+    for (std::size_t i = 0; i < route.childCount(); ++i) way.push_back(ground(route.child(i)->position()));
+    way.push_back(ground(marker.position() + marker.forward() * 4.0f));
     return way;
 }
 
@@ -170,7 +158,7 @@ glm::vec2 Autopilot::axle(const std::vector<ObjectRef>& wheels) const {
     glm::vec2 sum{0};
     int n = 0;
     for (const ObjectRef& w : wheels)
-        if (const Object* o = w.get()) sum += flat(o->position()), ++n;
+        if (const Object* o = w.get()) sum += ground(o->position()), ++n;
     return n ? sum / static_cast<float>(n) : sum;
 }
 

@@ -13,10 +13,6 @@ constexpr float kBackUp = 5;       // metres behind the last fix still searched
 constexpr float kJumpSlack = 25;   // metres ahead searched at no cost
 constexpr float kJumpCost = 0.1f;  // metres of distance a metre further along is worth beyond that
 
-float cross(glm::vec2 a, glm::vec2 b) {
-    return a.y * b.x - a.x * b.y;
-}
-
 }  // namespace
 
 float signedAngle(glm::vec2 heading, glm::vec2 to) {

@@ -12,6 +12,11 @@ inline glm::vec2 ground(const glm::vec3& p) {
     return {p.x, p.z};
 }
 
+// Positive when b lies to the right of a (the bus's +X side, seen from above with +Z ahead).
+inline float cross(glm::vec2 a, glm::vec2 b) {
+    return a.y * b.x - a.x * b.y;
+}
+
 // Degrees from `heading` to `to`, positive when `to` lies to the right (+X when heading +Z), in
 // (-180, 180].
 float signedAngle(glm::vec2 heading, glm::vec2 to);

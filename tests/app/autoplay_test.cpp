@@ -131,13 +131,13 @@ TEST(Autoplay, WithoutADisplayKerbsideNamesTheHeadlessWays) {
     EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
-struct BadLine {
+struct RefusedLine {
     const char* name;
     const char* args;
     const char* error;
 };
 
-class AutoplayCommandLine : public testing::TestWithParam<BadLine> {};
+class AutoplayCommandLine : public testing::TestWithParam<RefusedLine> {};
 
 TEST_P(AutoplayCommandLine, IsRefusedWithAReason) {
     const Outcome r = kerbside(GetParam().args);
@@ -149,14 +149,15 @@ TEST_P(AutoplayCommandLine, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bad, AutoplayCommandLine,
-    testing::Values(BadLine{"WithAScript", "--headless --autoplay --script -",
-                            "--autoplay plays the game itself: it cannot also run --script"},
-                    BadLine{"AfterAScript", "--headless --script - --autoplay", "cannot also run --script"},
-                    BadLine{"WithATimeLimitOfZero", "--headless --autoplay --autoplay-limit 0",
-                            "--autoplay-limit needs game seconds above 0"},
-                    BadLine{"WithATimeLimitWithoutItsValue", "--headless --autoplay --autoplay-limit",
-                            "--autoplay-limit needs a value"}),
-    [](const testing::TestParamInfo<BadLine>& i) { return std::string(i.param.name); });
+    testing::Values(RefusedLine{"WithAScript", "--headless --autoplay --script -",
+                                "--autoplay plays the game itself: it cannot also run --script"},
+                    RefusedLine{"AfterAScript", "--headless --script - --autoplay",
+                                "cannot also run --script"},
+                    RefusedLine{"WithATimeLimitOfZero", "--headless --autoplay --autoplay-limit 0",
+                                "--autoplay-limit needs game seconds above 0"},
+                    RefusedLine{"WithATimeLimitWithoutItsValue", "--headless --autoplay --autoplay-limit",
+                                "--autoplay-limit needs a value"}),
+    [](const testing::TestParamInfo<RefusedLine>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace kb::app
