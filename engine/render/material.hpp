@@ -57,7 +57,14 @@ public:
     const glm::vec4& color() const { return color_; }
     void setColor(const glm::vec4& c) { color_ = c; }
 
-    // {"mainTexture": name, "textures": {"_EmissionMap": name}, "offset": [x, y], "color": [r, g, b, a]}
+    // Units of the object's scale one repeat of the textures covers on a face ([3, 3.5]: a window bay
+    // of a building whose box is scaled to metres), so one material fits walls of any size; 0 keeps
+    // the mesh's own texture coordinates.
+    const glm::vec2& tile() const { return tile_; }
+    void setTile(const glm::vec2& t) { tile_ = t; }
+
+    // {"mainTexture": name, "textures": {"_EmissionMap": name}, "offset": [x, y], "color": [r, g, b, a],
+    // "tile": [u, v]} (tile only when set)
     nlohmann::json state() const override;
 
 private:
@@ -66,6 +73,7 @@ private:
     glm::vec2 mainOffset_{0};
     std::map<std::string, glm::vec2> offsets_;  // of the other properties
     glm::vec4 color_{1};
+    glm::vec2 tile_{0};
 };
 
 }  // namespace kb

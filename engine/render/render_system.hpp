@@ -83,7 +83,8 @@ private:
     bool glReady_ = false;
     Stats stats_;
 
-    unsigned meshProgram_ = 0, solidProgram_ = 0, particleProgram_ = 0;  // textured and solid-colour meshes
+    // Meshes with an image main texture, with an image emission map too, and solid-coloured ones.
+    unsigned meshProgram_ = 0, glowProgram_ = 0, solidProgram_ = 0, particleProgram_ = 0;
     unsigned instanceVbo_ = 0, particleVao_ = 0;
     unsigned whiteTexture_ = 0;
     unsigned sampler_ = 0;

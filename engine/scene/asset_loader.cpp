@@ -136,11 +136,11 @@ private:
     }
 
     void material(const std::string& name, const json& j, const std::string& ptr) {
-        bool ok = onlyKeys(j, {"mainTexture", "textures", "color", "offset"}, ptr);
+        bool ok = onlyKeys(j, {"mainTexture", "textures", "color", "offset", "tile"}, ptr);
         Texture* main = nullptr;
         std::vector<std::pair<std::string, Texture*>> props;
         glm::vec4 color{1};
-        glm::vec2 offset{0};
+        glm::vec2 offset{0}, tile{0};
         if (auto it = j.find("mainTexture"); it != j.end() && !it->is_null()) {
             main = textureNamed(*it, ptr + "/mainTexture");
             ok = main && ok;
@@ -160,12 +160,21 @@ private:
         }
         if (auto it = j.find("color"); it != j.end()) ok = numbers(*it, &color.x, 4, ptr + "/color") && ok;
         if (auto it = j.find("offset"); it != j.end()) ok = numbers(*it, &offset.x, 2, ptr + "/offset") && ok;
+        if (auto it = j.find("tile"); it != j.end()) {
+            if (!numbers(*it, &tile.x, 2, ptr + "/tile")) {
+                ok = false;
+            } else if (!(tile.x > 0 && tile.y > 0)) {
+                fail(ptr + "/tile", "expected two sizes above 0, like [3, 3.5]");
+                ok = false;
+            }
+        }
         if (!ok) return;
         Material& m = get<Material>(name);
         m.setMainTexture(main);
         for (const auto& [prop, t] : props) m.setTexture(prop, t);
         m.setColor(color);
         m.setMainTextureOffset(offset);
+        m.setTile(tile);
     }
 
     void clip(const std::string& name, const json& j, const std::string& ptr) {

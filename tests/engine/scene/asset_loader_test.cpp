@@ -76,7 +76,7 @@ protected:
 const char* kAssets = R"({
     "textures": {"bus0": {"file": "textures/bus0.png"}, "white": {"color": [1, 1, 1, 0.5]}},
     "materials": {"BusBody": {"mainTexture": "bus0", "textures": {"_EmissionMap": "white"},
-                              "color": [0.5, 0.5, 0.5, 1], "offset": [0.25, 0]},
+                              "color": [0.5, 0.5, 0.5, 1], "offset": [0.25, 0], "tile": [3, 3.5]},
                   "Plain": {}},
     "clips": {"door": {"file": "sounds/door.wav"}, "horn": {"synth": "chime", "duration": 1.2},
               "drone": {"synth": "drone"}}
@@ -103,6 +103,8 @@ TEST_F(AssetLoaderTest, LoadsTexturesMaterialsAndClipsThatScenesName) {
     EXPECT_EQ(body->getTexture("_EmissionMap"), world.asset<Texture>("white"));
     EXPECT_FLOAT_EQ(body->color().r, 0.5f);
     EXPECT_FLOAT_EQ(body->mainTextureOffset().x, 0.25f);
+    EXPECT_EQ(body->tile(), glm::vec2(3, 3.5f));
+    EXPECT_EQ(world.asset<Material>("Plain")->tile(), glm::vec2(0));
     EXPECT_EQ(world.asset<Material>("Plain")->mainTexture(), nullptr);
     // A WAV file is read at once, as float samples at the mixer's rate; without a "duration" a clip
     // lasts as long as its sound.
@@ -188,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "/materials/M/color: expected an array of 4 numbers"},
                     AssetCase{"MisspeltKey", R"("materials": {"M": {"ofset": [0, 0]}})",
                               "/materials/M/ofset: unknown key \"ofset\""},
+                    AssetCase{"FlatTile", R"("materials": {"M": {"tile": [3, 0]}})",
+                              "/materials/M/tile: expected two sizes above 0, like [3, 3.5]"},
                     AssetCase{"UnknownSynth", R"("clips": {"horn": {"synth": "horn"}})",
                               "/clips/horn/synth: no synthesised sound \"horn\" "
                               "(there are chime, drone)"},
