@@ -299,46 +299,9 @@ def textures_list():
     out = []
     n = noise(1, 64, 64)
 
-    def facade_brick(x, y):
-        # One bay, 3 m x 3.5 m: a window with a frame and a sill in brick.
-        wx, wy = 14 <= x < 50, 18 <= y < 54
-        if wx and wy:
-            if x in (14, 15, 48, 49, 31, 32) or y in (18, 19, 52, 53, 40):
-                return (0.92, 0.9, 0.85, 1)  # the frame
-            k = 0.75 + 0.35 * (y - 18) / 36  # sky reflected towards the top
-            return (0.22 * k, 0.3 * k, 0.4 * k, 1)
-        if 12 <= x < 52 and 15 <= y < 18:
-            return (0.85, 0.83, 0.78, 1)  # the sill
-        mortar = y % 6 == 0 or (x + (8 if (y // 6) % 2 else 0)) % 16 == 0
-        return shade((1, 1, 1), 0.78 if mortar else 0.95 + 0.1 * n[y][x] - 0.05)
-    out.append(("facade_brick.png", 64, 64, facade_brick))
-
-    def facade_office(x, y):
-        # A floor of an office block: a band of glass over a concrete floor edge.
-        if y < 14:
-            return shade((1, 1, 1), 0.9 + 0.08 * n[y][x])
-        if x < 3 or x >= 61:
-            return (0.85, 0.85, 0.85, 1)  # mullions
-        k = 0.7 + 0.5 * (y - 14) / 50
-        return (0.25 * k, 0.38 * k, 0.5 * k, 1)
-    out.append(("facade_office.png", 64, 64, facade_office))
-
     def roof(x, y):
         return shade((1, 1, 1), 0.8 + 0.2 * n[y][x])
     out.append(("roof.png", 64, 64, roof))
-
-    na = noise(2, 64, 64)
-
-    def asphalt(x, y):
-        return shade((1, 1, 1), 0.85 + 0.22 * na[y][x] * na[(y * 7) % 64][(x * 3) % 64])
-    out.append(("asphalt.png", 64, 64, asphalt))
-
-    def pavement(x, y):
-        # 2 x 2 slabs over 2 m.
-        if x % 32 in (0, 31) or y % 32 in (0, 31):
-            return shade((1, 1, 1), 0.72)
-        return shade((1, 1, 1), 0.93 + 0.07 * n[y][x])
-    out.append(("pavement.png", 64, 64, pavement))
 
     road = (0.24, 0.24, 0.26, 1)  # the asphalt's own shade
     out.append(("dash_u.png", 32, 4, lambda x, y: (0.95, 0.95, 0.9, 1) if x < 16 else road))
@@ -356,8 +319,6 @@ def textures_list():
         return shade((1, 1, 1), 0.7 if mortar else 0.9 + 0.1 * n[y][x])
     out.append(("wall.png", 64, 64, wall))
 
-    ng = noise(3, 64, 64)
-    out.append(("grass.png", 64, 64, lambda x, y: shade((1, 1, 1), 0.8 + 0.3 * ng[y][x])))
 
     def bus_windows(x, y):
         # A 1.2 m pane between pillars, lighter at the top edge.
@@ -401,6 +362,7 @@ def assets():
     textures["White"] = {"color": [1, 1, 1, 1]}
     textures["Dim"] = {"color": [0.25, 0.3, 0.35, 1]}  # windows lit from inside
     textures["Glow"] = {"color": [1.0, 0.85, 0.55, 1]}  # street lamps and headlights
+    textures["Red"] = {"color": [1.0, 0.1, 0.05, 1]}  # tail lights
     for name, _, _, _ in textures_list():
         textures[name[:-4].title().replace("_", "")] = {"file": f"textures/{name}"}
     colours = {
@@ -424,15 +386,22 @@ def assets():
         # The destination sign glows with its own letters.
         "BusSign": {"mainTexture": "Sign", "textures": {"_EmissionMap": "Sign"}},
         "Door": {"mainTexture": "Door"},
-        # One window bay is 3 m across and a floor 3.5 m high; the four looks are two facades tinted.
-        "BuildingA": {"mainTexture": "FacadeBrick", "color": [0.85, 0.62, 0.5, 1], "tile": [3, 3.5]},
-        "BuildingB": {"mainTexture": "FacadeOffice", "color": [0.8, 0.85, 0.9, 1], "tile": [4, 3.5]},
-        "BuildingC": {"mainTexture": "FacadeBrick", "color": [0.9, 0.84, 0.7, 1], "tile": [3, 3.5]},
-        "BuildingD": {"mainTexture": "FacadeOffice", "color": [0.75, 0.7, 0.62, 1], "tile": [4, 3.5]},
+        # Walls with a window on every bay 3 m across and every floor 3.5 m high (the renderer draws
+        # the panes), or with ribbons of glass round an office block.
+        "BuildingA": {"mainTexture": "White", "color": [0.62, 0.38, 0.3, 1], "tile": [3, 3.5],
+                      "panes": [0.22, 0.28, 0.78, 0.84], "paneColor": [0.2, 0.27, 0.36, 1]},
+        "BuildingB": {"mainTexture": "White", "color": [0.78, 0.8, 0.82, 1], "tile": [4, 3.5],
+                      "panes": [0.03, 0.3, 0.97, 0.97], "paneColor": [0.24, 0.36, 0.48, 1]},
+        "BuildingC": {"mainTexture": "White", "color": [0.82, 0.76, 0.62, 1], "tile": [3, 3.5],
+                      "panes": [0.25, 0.25, 0.75, 0.85], "paneColor": [0.18, 0.24, 0.32, 1]},
+        "BuildingD": {"mainTexture": "White", "color": [0.55, 0.58, 0.62, 1], "tile": [4, 3.5],
+                      "panes": [0.05, 0.35, 0.95, 0.95], "paneColor": [0.16, 0.2, 0.26, 1]},
         "Roof": {"mainTexture": "Roof", "color": [0.45, 0.45, 0.47, 1], "tile": [4, 4]},
-        "Asphalt": {"mainTexture": "Asphalt", "color": [0.26, 0.26, 0.28, 1], "tile": [4, 4]},
-        "Pavement": {"mainTexture": "Pavement", "color": [0.68, 0.66, 0.63, 1], "tile": [2, 2]},
-        "Grass": {"mainTexture": "Grass", "color": [0.3, 0.5, 0.22, 1], "tile": [6, 6]},
+        # The ground is most of the picture: plain colours there keep its pixels cheap, and the
+        # markings, kerbs and furniture make it read as a street.
+        "Asphalt": {"mainTexture": "White", "color": [0.24, 0.24, 0.26, 1]},
+        "Pavement": {"mainTexture": "White", "color": [0.62, 0.6, 0.57, 1]},
+        "Grass": {"mainTexture": "White", "color": [0.25, 0.45, 0.2, 1]},
         "Wall": {"mainTexture": "Wall", "color": [0.7, 0.4, 0.32, 1], "tile": [2, 2]},
         # Lane dashes 3 m long every 6 m on the 10 m plane; zebra stripes 0.5 m wide.
         "LaneX": {"mainTexture": "DashU", "tile": [0.6, 0.015]},
@@ -443,6 +412,7 @@ def assets():
         "Shadow": {"mainTexture": "Blob", "color": [1, 1, 1, 0.6]},
         "ShelterGlass": {"mainTexture": "White", "color": [0.6, 0.75, 0.85, 0.35]},
         "LampHead": {"mainTexture": "White", "color": [1, 0.95, 0.8, 1], "textures": {"_EmissionMap": "Glow"}},
+        "TailLight": {"mainTexture": "White", "color": [0.8, 0.08, 0.05, 1], "textures": {"_EmissionMap": "Red"}},
     }
     for name, c in colours.items():
         materials[name] = {"mainTexture": "White", "color": [*c, 1]}
@@ -699,15 +669,16 @@ def prefabs():
         # The stop's flag on its pole by the kerb.
         visual("Pole", "cylinder", "LampPost", (-3.2, 1.4, 3.3), (0.08, 1.4, 0.08)),
         visual("Flag", "box", "BusSign", (-3.2, 2.7, 3.3), (0.05, 0.5, 0.6))]}
-    # A street lamp whose arm reaches over the road (-X).
+    # A street lamp whose arm reaches over the road (-X). Lamps and trees are boxes and coarse balls: a
+    # street holds dozens, and a software renderer shades their corners one by one.
     p["StreetLamp"] = {"name": "StreetLamp", "children": [
-        visual("Post", "cylinder", "LampPost", (0, 2.6, 0), (0.16, 2.6, 0.16)),
+        visual("Post", "box", "LampPost", (0, 2.6, 0), (0.16, 5.2, 0.16)),
         visual("Arm", "box", "LampPost", (-0.6, 5.15, 0), (1.3, 0.08, 0.1)),
         visual("Head", "box", "LampHead", (-1.15, 5.05, 0), (0.5, 0.12, 0.25))]}
     p["Tree"] = {"name": "Tree", "children": [
-        visual("Trunk", "cylinder", "Trunk", (0, 1.4, 0), (0.32, 1.4, 0.32)),
-        visual("Crown", "sphere", "Leaves", (0, 3.9, 0), (2.8, 2.6, 2.8)),
-        visual("Top", "sphere", "LeavesLight", (0.3, 4.9, -0.2), (1.8, 1.6, 1.8))]}
+        visual("Trunk", "box", "Trunk", (0, 1.4, 0), (0.3, 2.8, 0.3)),
+        visual("Crown", "ball", "Leaves", (0, 3.9, 0), (2.8, 2.6, 2.8)),
+        visual("Top", "ball", "LeavesLight", (0.3, 4.9, -0.2), (1.8, 1.6, 1.8))]}
     # The level-1 intro's buses: three axles each, spun by Rotate about their own X axis.
     axles = []
     for i, z in enumerate((4.2, -2.6, -4.2)):
@@ -726,7 +697,7 @@ def person(clothes, seated=False):
     hip = 0.5 if seated else 0.86
     legs = [-80, 0, 0] if seated else None
     out = [visual("Body", "box", clothes, (0, hip + 0.31, 0), (0.46, 0.62, 0.26)),
-           visual("Head", "sphere", "Skin", (0, hip + 0.78, 0), (0.26, 0.3, 0.26))]
+           visual("Head", "ball", "Skin", (0, hip + 0.78, 0), (0.26, 0.3, 0.26))]
     for side, x in (("L", -0.12), ("R", 0.12)):
         leg = {"name": f"Leg{side}", "position": [x, hip, 0],
                "children": [visual("Leg", "box", "Trousers", (0, -0.43, 0), (0.17, 0.86, 0.2))]}
@@ -788,6 +759,9 @@ def bus_prefab():
             visual("BumperRear", "box", "Bumper", (0, 0.55, -6.05), (2.52, 0.3, 0.12)),
             visual("LightL", "box", "LampHead", (-0.95, 0.95, 6.02), (0.35, 0.18, 0.04)),
             visual("LightR", "box", "LampHead", (0.95, 0.95, 6.02), (0.35, 0.18, 0.04)),
+            visual("RearWindow", "box", "BusGlass", (0, 2.3, -6.0), (2.2, 0.9, 0.04)),
+            visual("TailL", "box", "TailLight", (-1.0, 1.0, -6.02), (0.25, 0.3, 0.04)),
+            visual("TailR", "box", "TailLight", (1.0, 1.0, -6.02), (0.25, 0.3, 0.04)),
             visual("Shadow", "plane", "Shadow", (0, 0.03, 0), (0.34, 1, 1.36)),
             *wheels,
             {"name": "Door", "position": list(door), "components": [
@@ -934,7 +908,7 @@ def city(bays):
             # In the side's frame: +X points into the block, -X to the road.
             def at(across, along_):
                 return add((cx, KERB_HEIGHT, cz), rotate_y(yaw, (across - half, 0, along_)))
-            for t in (-26, 0, 26):
+            for t in (-26, 26):
                 p = at(0.7, t)
                 if clear_of_stops(p):
                     furniture.append({"prefab": "StreetLamp", "name": f"Lamp{len(furniture)}", "position": list(p),
@@ -945,8 +919,7 @@ def city(bays):
                     furniture.append({"prefab": "Tree", "name": f"Tree{len(furniture)}", "position": list(p),
                                       "rotation": [0, (n * 37 + side * 53 + t) % 360, 0]})
 
-    # The city's edge: a brick wall round the outer pavement, too high and heavy for the bus, and a
-    # belt of trees beyond it.
+    # The city's edge: a brick wall round the outer pavement, too high and heavy for the bus.
     edge = []
     wall_at = OUTER + OUTER_PAVEMENT + WALL_THICK / 2
     wall_len = 2 * (wall_at + WALL_THICK / 2)
@@ -956,11 +929,6 @@ def city(bays):
         wall["children"] = [visual("Coping", "box", "Kerb", (0, 0.5 + 0.06 / WALL_HEIGHT, 0),
                                    (1 + 0.2 / sz[0], 0.12 / WALL_HEIGHT, 1 + 0.2 / sz[1]))]
         edge.append(wall)
-    belt = wall_at + 7
-    for i, t in enumerate(range(-130, 131, 26)):
-        for k, (x, z) in enumerate(((t, belt), (t, -belt), (belt, t + 13), (-belt, t - 13))):
-            edge.append({"prefab": "Tree", "name": f"Tree{i}_{k}", "position": [x, 0, z],
-                         "rotation": [0, (i * 71 + k * 29) % 360, 0], "scale": [1.3, 1.3, 1.3]})
 
     objs.append({"name": "Roads", "children": roads + lanes + crossings})
     objs.append({"name": "Pavements", "children": pavements + kerbs})

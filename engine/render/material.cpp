@@ -56,6 +56,10 @@ nlohmann::json Material::state() const {
                         {"offset", vecToJson(&mainOffset_.x, 2)},
                         {"color", vecToJson(&color_.x, 4)}};
     if (tile_ != glm::vec2(0)) j["tile"] = vecToJson(&tile_.x, 2);
+    if (hasPanes()) {
+        j["panes"] = vecToJson(&panes_.x, 4);
+        j["paneColor"] = vecToJson(&paneColor_.x, 4);
+    }
     return j;
 }
 

@@ -61,9 +61,10 @@ void main() {
 }
 )";
 
-// Compiled three times: TEXTURED 0 for solid colours, which sample nothing (on a software renderer
-// texture reads are most of a pixel's cost), 1 for an image main texture with a solid glow, and 2 when
-// the emission map is an image too (lit windows).
+// Compiled four times: TEXTURED 0 for solid colours, which sample nothing (on a software renderer
+// texture reads are most of a pixel's cost), 1 for an image main texture with a solid glow, 2 when
+// the emission map is an image too (lit windows), and 3 for window panes drawn by arithmetic on a
+// solid colour (the walls of the city, most of its pixels).
 constexpr const char* kMeshFs = R"(
 in vec3 vLight;
 in vec2 vUv;
@@ -75,9 +76,20 @@ uniform vec2 uOffset;
 uniform float uEmissionStrength;
 uniform vec3 uEmissionTint;
 uniform vec3 uFogColor;
+uniform vec4 uPanes;
+uniform vec4 uPaneColor;
 out vec4 fragColor;
 void main() {
-#if TEXTURED
+#if TEXTURED == 3
+    // The pane of this repeat, its edges softened over a pixel so distant walls do not shimmer, and
+    // its glass lighter towards the top, as it reflects the sky.
+    vec2 f = fract(vUv);
+    vec2 w = fwidth(vUv);
+    vec2 lo = smoothstep(uPanes.xy - w, uPanes.xy + w, f);
+    vec2 hi = vec2(1.0) - smoothstep(uPanes.zw - w, uPanes.zw + w, f);
+    float sky = 0.8 + 0.4 * clamp((f.y - uPanes.y) / (uPanes.w - uPanes.y), 0.0, 1.0);
+    vec4 base = mix(uColor, vec4(uPaneColor.rgb * sky, uPaneColor.a), lo.x * lo.y * hi.x * hi.y);
+#elif TEXTURED
     vec4 base = texture(uMain, vUv + uOffset) * uColor;
 #else
     vec4 base = uColor;
@@ -222,6 +234,7 @@ RenderSystem::~RenderSystem() {
     glDeleteProgram(meshProgram_);
     glDeleteProgram(solidProgram_);
     glDeleteProgram(glowProgram_);
+    glDeleteProgram(paneProgram_);
     glDeleteProgram(particleProgram_);
 }
 
@@ -232,12 +245,15 @@ void RenderSystem::setupGl() {
         program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 2\n") + kMeshFs).c_str());
     solidProgram_ =
         program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 0\n") + kMeshFs).c_str());
+    paneProgram_ =
+        program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 3\n") + kMeshFs).c_str());
     particleProgram_ = program(kParticleVs, kParticleFs);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &particleVao_);
     whiteTexture_ = solidTexture(glm::vec4(1));
     textures_ = gl::TextureCache::forCurrentContext();
-    sampler_ = gl::makeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT);
+    // One mip level per pixel: blending two costs a software renderer a third more per textured pixel.
+    sampler_ = gl::makeSampler(GL_NEAREST_MIPMAP_NEAREST, GL_REPEAT);
     for (GLuint p : {meshProgram_, glowProgram_}) {
         glUseProgram(p);
         glUniform1i(loc(p, "uMain"), 0);
@@ -368,6 +384,7 @@ void RenderSystem::draw(glm::ivec2 size) {
     const Atmosphere atm =
         atmosphere(cam->farPlane(), world_.qualityLevel(), raining, weather ? weather->rate() : 0);
     const glm::vec3 camPos = cam->object()->position();
+    const glm::vec3 camForward = cam->object()->forward();
     const glm::mat4 viewProj = viewProjection(*cam, size, atm.farPlane);
     glm::vec4 planes[6];
     frustumPlanes(viewProj, planes);
@@ -389,7 +406,8 @@ void RenderSystem::draw(glm::ivec2 size) {
         bool inside = true;
         for (int i = 0; i < 6 && inside; ++i)
             inside = glm::dot(glm::vec3(planes[i]), c) + planes[i].w >= -radius;
-        if (!inside) continue;
+        // Wholly past the end of the fog it would show only the fog's colour, which is the sky's.
+        if (!inside || glm::dot(c - camPos, camForward) - radius > atm.fogEnd) continue;
         Material* m = r->material();
         const bool transparent = m && m->color().a < 0.999f;
         const std::uint64_t key = (static_cast<std::uint64_t>(transparent) << 63) |
@@ -419,11 +437,14 @@ void RenderSystem::draw(glm::ivec2 size) {
     // The frame's light, fog and view for both mesh programs; the batches' own uniforms after.
     struct BatchUniforms {
         GLuint program;
-        GLint color, offset, emission, emissionTint, tile;
+        GLint color, offset, emission, emissionTint, tile, panes, paneColor;
     };
-    BatchUniforms programs[3];
-    for (int t = 0; t < 3; ++t) {
-        const GLuint p = t == 0 ? solidProgram_ : t == 1 ? meshProgram_ : glowProgram_;
+    BatchUniforms programs[4];
+    for (int t = 0; t < 4; ++t) {
+        const GLuint p = t == 0   ? solidProgram_
+                         : t == 1 ? meshProgram_
+                         : t == 2 ? glowProgram_
+                                  : paneProgram_;
         glUseProgram(p);
         glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(loc(p, "uLightDir"), 1, glm::value_ptr(lightDir));
@@ -436,7 +457,9 @@ void RenderSystem::draw(glm::ivec2 size) {
                        loc(p, "uOffset"),
                        loc(p, "uEmissionStrength"),
                        loc(p, "uEmissionTint"),
-                       loc(p, "uTile")};
+                       loc(p, "uTile"),
+                       loc(p, "uPanes"),
+                       loc(p, "uPaneColor")};
     }
     GLuint current = 0;
 
@@ -477,7 +500,9 @@ void RenderSystem::draw(glm::ivec2 size) {
         const Texture* emission = m ? m->getTexture("_EmissionMap") : nullptr;
         const bool mainImage = mainTex && !mainTex->file().empty();
         const bool emissionImage = emission && !emission->file().empty();
-        const BatchUniforms& u = programs[emissionImage ? 2 : mainImage ? 1 : 0];
+        // Panes go on a solid colour: they take the place of a main picture.
+        const bool panes = m && m->hasPanes() && !mainImage && !emissionImage;
+        const BatchUniforms& u = programs[panes ? 3 : emissionImage ? 2 : mainImage ? 1 : 0];
         if (u.program != current) glUseProgram(current = u.program);
         if (mainImage || emissionImage) {
             glActiveTexture(GL_TEXTURE0);
@@ -496,6 +521,10 @@ void RenderSystem::draw(glm::ivec2 size) {
         glUniform2f(u.offset, off.x, off.y);
         const glm::vec2 tile = m ? m->tile() : glm::vec2(0);
         glUniform2f(u.tile, tile.x, tile.y);
+        if (panes) {
+            glUniform4fv(u.panes, 1, glm::value_ptr(m->panes()));
+            glUniform4fv(u.paneColor, 1, glm::value_ptr(m->paneColor()));
+        }
         glBindVertexArray(it.mesh->vao);
         // Point the instance attributes at this batch's range.
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
