@@ -759,7 +759,7 @@ def bus_prefab():
             visual("BumperRear", "box", "Bumper", (0, 0.55, -6.05), (2.52, 0.3, 0.12)),
             visual("LightL", "box", "LampHead", (-0.95, 0.95, 6.02), (0.35, 0.18, 0.04)),
             visual("LightR", "box", "LampHead", (0.95, 0.95, 6.02), (0.35, 0.18, 0.04)),
-            visual("RearWindow", "box", "BusGlass", (0, 2.3, -6.0), (2.2, 0.9, 0.04)),
+            visual("RearWindow", "box", "BusGlass", (0, 2.6, -6.0), (1.6, 0.6, 0.04)),
             visual("TailL", "box", "TailLight", (-1.0, 1.0, -6.02), (0.25, 0.3, 0.04)),
             visual("TailR", "box", "TailLight", (1.0, 1.0, -6.02), (0.25, 0.3, 0.04)),
             visual("Shadow", "plane", "Shadow", (0, 0.03, 0), (0.34, 1, 1.36)),
