@@ -82,6 +82,12 @@ protected:
         return glm::vec4(px[i], px[i + 1], px[i + 2], px[i + 3]) / 255.0f;
     }
     glm::vec4 centre() { return pixel(glm::vec2(kSize) / 2.0f); }
+    // The pixel where a point of the world shows.
+    glm::vec4 pixelOf(glm::vec3 p) {
+        const auto at = RenderSystem::worldToScreen(*camera, kSize, p);
+        EXPECT_TRUE(at) << "behind the camera";
+        return at ? pixel(*at) : glm::vec4(-1);
+    }
 
     static std::unique_ptr<Window> window_;
     static std::string openError_;
@@ -263,17 +269,14 @@ TEST_F(RenderSystemTest, ATiledMaterialRepeatsByTheObjectsSizeNotPerFace) {
     paint->setColor({1, 1, 1, 1});
     paint->setMainTexture(&file);
     box({0, 1, 0}, paint);  // 2 m across, its front face 9 m from the camera
-    const auto left = RenderSystem::worldToScreen(*camera, kSize, {-0.5f, 1, -1});
-    const auto right = RenderSystem::worldToScreen(*camera, kSize, {0.5f, 1, -1});
-    ASSERT_TRUE(left && right);
-    const glm::vec4 a = pixel(*left), b = pixel(*right);
-    EXPECT_GT(std::abs(a.r - b.r), 0.2f) << "untiled, the two halves show";
+    const glm::vec3 left(-0.5f, 1, -1), right(0.5f, 1, -1);
+    EXPECT_GT(std::abs(pixelOf(left).r - pixelOf(right).r), 0.2f) << "untiled, the two halves show";
     paint->setTile({4, 4});
-    const glm::vec4 c = pixel(*left), d = pixel(*right);
-    EXPECT_GT(c.r, 0.2f);
-    EXPECT_GT(d.r, 0.2f);
-    EXPECT_LT(c.g, 0.05f);
-    EXPECT_LT(d.g, 0.05f);
+    for (const glm::vec3 p : {left, right}) {
+        const glm::vec4 c = pixelOf(p);
+        EXPECT_GT(c.r, 0.2f);
+        EXPECT_LT(c.g, 0.05f);
+    }
 }
 
 // Panes on a red wall, one bay per metre: the middle of a bay is glass, its edge wall.
@@ -282,10 +285,7 @@ TEST_F(RenderSystemTest, PanesShowTheirGlassInTheMiddleOfEveryBayAndTheWallAroun
     paint->setPanes({0.25f, 0.25f, 0.75f, 0.75f});
     paint->setPaneColor({0, 0, 1, 1});
     box({0, 1, 0}, paint);  // 2 m across: two bays each way on the face towards the camera
-    const auto glass = RenderSystem::worldToScreen(*camera, kSize, {0.5f, 1.5f, -1});
-    const auto wall = RenderSystem::worldToScreen(*camera, kSize, {0.02f, 1.02f, -1});
-    ASSERT_TRUE(glass && wall);
-    const glm::vec4 g = pixel(*glass), w = pixel(*wall);
+    const glm::vec4 g = pixelOf({0.5f, 1.5f, -1}), w = pixelOf({0.02f, 1.02f, -1});
     EXPECT_GT(g.b, 0.2f);
     EXPECT_LT(g.r, 0.05f);
     EXPECT_GT(w.r, 0.2f);
