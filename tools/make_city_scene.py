@@ -23,7 +23,10 @@ import heapq
 import json
 import math
 import os
+import random
+import struct
 import sys
+import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -37,6 +40,8 @@ PAVEMENT = 6.0                        # pavement width, kerb edge to building li
 KERB_HEIGHT = 0.15
 OUTER = LINES[-1] + ROAD_HALF         # the outer road edge
 OUTER_PAVEMENT = 8.0
+WALL_HEIGHT = 2.6                     # the wall round the city
+WALL_THICK = 1.0
 
 # ---- the bus (local frame: origin on the road under its centre, +Z forward, +X the door side) --------
 
@@ -52,6 +57,9 @@ BODY_CLEARANCE = 0.4                     # road to the underside of the bus's co
 WHEELS = ((-1.1, 4.2), (1.1, 4.2), (-1.1, -4.2), (1.1, -4.2))  # (x, z) of the hubs; the front ones steer
 WHEEL_RADIUS = 0.5
 FRONT_AXLE = WHEELS[0][1]
+# The stop camera in the bus's frame: over the pavement ahead of the door, and where "back" takes it.
+STOP_CAM, STOP_CAM_AT = (4.6, 4.4, 11.5), (1.6, 1.2, 2.5)
+BACK_CAM, BACK_CAM_AT = (3.6, 8.0, -16.0), (0.0, 1.5, 6.0)
 
 # ---- walkers ------------------------------------------------------------------------------------
 
@@ -240,20 +248,132 @@ def overlaps(a, b):
     return a[0] < b[1] and b[0] < a[1] and a[2] < b[3] and b[2] < a[3]
 
 
+# ---- textures -----------------------------------------------------------------------------------
+# The city's pictures are drawn here, pixel by pixel, and written as PNG files under assets/textures/.
+# Row 0 of a picture is the bottom of a wall (v = 0 of the box's faces).
+
+def png(path, w, h, pixel):
+    """Writes an RGBA PNG of w x h; pixel(x, y) gives (r, g, b, a) in 0..1."""
+    rows = bytearray()
+    for y in range(h):
+        rows.append(0)
+        for x in range(w):
+            rows.extend(max(0, min(255, int(round(c * 255)))) for c in pixel(x, y))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) + \
+        chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def noise(seed, w, h):
+    r = random.Random(seed)
+    return [[r.random() for _ in range(w)] for _ in range(h)]
+
+
+def shade(c, k):
+    return (c[0] * k, c[1] * k, c[2] * k, 1)
+
+
+# Dot-matrix letters of the destination sign, 5 x 7, top row first.
+GLYPHS = {
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    " ": ["00000"] * 7,
+}
+SIGN_TEXT = "1 CITY CENTRE"
+
+
+def textures_list():
+    """Every picture as (file name, w, h, pixel function)."""
+    out = []
+    n = noise(1, 64, 64)
+
+    def roof(x, y):
+        return shade((1, 1, 1), 0.8 + 0.2 * n[y][x])
+    out.append(("roof.png", 64, 64, roof))
+
+    road = (0.24, 0.24, 0.26, 1)  # the asphalt's own shade
+    out.append(("dash_u.png", 32, 4, lambda x, y: (0.95, 0.95, 0.9, 1) if x < 16 else road))
+    out.append(("dash_v.png", 4, 32, lambda x, y: (0.95, 0.95, 0.9, 1) if y < 16 else road))
+    out.append(("zebra_u.png", 16, 4, lambda x, y: (0.95, 0.95, 0.9, 1) if x < 8 else road))
+    out.append(("zebra_v.png", 4, 16, lambda x, y: (0.95, 0.95, 0.9, 1) if y < 8 else road))
+
+    def blob(x, y):
+        d = math.hypot(x - 15.5, y - 15.5) / 16
+        return (0, 0, 0, max(0.0, min(1.0, 1.4 * (1 - d))))
+    out.append(("blob.png", 32, 32, blob))
+
+    def wall(x, y):
+        mortar = y % 8 == 0 or (x + (8 if (y // 8) % 2 else 0)) % 16 == 0
+        return shade((1, 1, 1), 0.7 if mortar else 0.9 + 0.1 * n[y][x])
+    out.append(("wall.png", 64, 64, wall))
+
+
+    def bus_windows(x, y):
+        # A 1.2 m pane between pillars, lighter at the top edge.
+        if x < 5:
+            return (0.12, 0.12, 0.13, 1)
+        k = 0.8 + 0.4 * y / 32
+        return (0.2 * k, 0.27 * k, 0.35 * k, 1)
+    out.append(("bus_windows.png", 64, 32, bus_windows))
+
+    def door(x, y):
+        # Two glass leaves in a dark frame, row 0 at the foot.
+        if x < 3 or x >= 29 or y < 3 or y >= 61 or x in (15, 16) or y in (30, 31):
+            return (0.15, 0.15, 0.17, 1)
+        return (0.3, 0.42, 0.52, 1)
+    out.append(("door.png", 32, 64, door))
+
+    glyph_w = 6
+    sign_w = 4 + glyph_w * len(SIGN_TEXT)
+
+    def sign(x, y):
+        # Amber dots on black, 7 dots high; the front face of a box runs its u from right to left as
+        # seen from ahead, so the letters are drawn mirrored.
+        gx, gy = sign_w - 3 - x, 7 - y
+        if 0 <= gy < 7 and 0 <= gx < glyph_w * len(SIGN_TEXT) and gx % glyph_w < 5:
+            if GLYPHS[SIGN_TEXT[gx // glyph_w]][gy][gx % glyph_w] == "1":
+                return (1, 0.65, 0.1, 1)
+        return (0.04, 0.03, 0.02, 1)
+    out.append(("sign.png", sign_w, 9, sign))
+    return out
+
+
+def write_textures():
+    for name, w, h, f in textures_list():
+        png(os.path.join(ASSETS, "textures", name), w, h, f)
+
+
 # ---- assets -------------------------------------------------------------------------------------
 
 def assets():
     textures = {f"Livery{i}": {"color": [*c, 1]} for i, c in enumerate(LIVERIES)}
     textures["White"] = {"color": [1, 1, 1, 1]}
     textures["Dim"] = {"color": [0.25, 0.3, 0.35, 1]}  # windows lit from inside
+    textures["Glow"] = {"color": [1.0, 0.85, 0.55, 1]}  # street lamps and headlights
+    textures["Red"] = {"color": [1.0, 0.1, 0.05, 1]}  # tail lights
+    for name, _, _, _ in textures_list():
+        textures[name[:-4].title().replace("_", "")] = {"file": f"textures/{name}"}
     colours = {
-        "Asphalt": (0.18, 0.18, 0.2), "Pavement": (0.62, 0.6, 0.57), "Grass": (0.25, 0.45, 0.2),
-        "Lane": (0.95, 0.95, 0.9), "BuildingA": (0.72, 0.66, 0.58), "BuildingB": (0.55, 0.6, 0.68),
-        "BuildingC": (0.8, 0.76, 0.66), "BuildingD": (0.6, 0.45, 0.4), "Glass": (0.3, 0.45, 0.6),
-        "Parking": (0.95, 0.8, 0.1), "Arrow": (0.1, 0.9, 0.3), "Shelter": (0.35, 0.4, 0.45),
-        "Barrier": (0.95, 0.45, 0.05), "Tyre": (0.08, 0.08, 0.08), "IntroBus1": (0.2, 0.5, 0.85),
-        "IntroBus2": (0.9, 0.8, 0.2), "Door": (0.25, 0.3, 0.35), "PersonA": (0.8, 0.3, 0.3),
+        "Lane": (0.95, 0.95, 0.9), "Parking": (0.95, 0.8, 0.1), "Arrow": (0.1, 0.9, 0.3),
+        "Shelter": (0.35, 0.4, 0.45), "Barrier": (0.95, 0.45, 0.05), "Tyre": (0.08, 0.08, 0.08),
+        "IntroBus1": (0.2, 0.5, 0.85), "IntroBus2": (0.9, 0.8, 0.2), "PersonA": (0.8, 0.3, 0.3),
         "PersonB": (0.3, 0.5, 0.8), "PersonC": (0.4, 0.7, 0.4), "PersonD": (0.7, 0.6, 0.3),
+        "Skin": (0.87, 0.68, 0.55), "Trousers": (0.18, 0.2, 0.28), "Kerb": (0.78, 0.77, 0.74),
+        "Hub": (0.7, 0.72, 0.75), "LampPost": (0.22, 0.24, 0.26), "Trunk": (0.35, 0.25, 0.15),
+        "Leaves": (0.2, 0.42, 0.18), "LeavesLight": (0.32, 0.52, 0.22), "Bench": (0.5, 0.33, 0.18),
+        "Bumper": (0.12, 0.12, 0.13), "Glass": (0.3, 0.45, 0.6),
     }
     materials = {
         # The two bus materials wear the chosen livery, as main texture and as lit windows.
@@ -261,7 +381,38 @@ def assets():
         # A darker shade of the livery for the skirt and the roof.
         "BusTrim": {"mainTexture": "Livery0", "textures": {"_EmissionMap": "Livery0"},
                     "color": [0.5, 0.5, 0.5, 1]},
-        "BusGlass": {"mainTexture": "White", "color": [0.16, 0.22, 0.3, 1], "textures": {"_EmissionMap": "Dim"}},
+        # Panes between pillars, 1.35 m apart along the side.
+        "BusGlass": {"mainTexture": "BusWindows", "textures": {"_EmissionMap": "Dim"}, "tile": [1.35, 0.9]},
+        # The destination sign glows with its own letters.
+        "BusSign": {"mainTexture": "Sign", "textures": {"_EmissionMap": "Sign"}},
+        "Door": {"mainTexture": "Door"},
+        # Walls with a window on every bay 3 m across and every floor 3.5 m high (the renderer draws
+        # the panes), or with ribbons of glass round an office block.
+        "BuildingA": {"mainTexture": "White", "color": [0.62, 0.38, 0.3, 1], "tile": [3, 3.5],
+                      "panes": [0.22, 0.28, 0.78, 0.84], "paneColor": [0.2, 0.27, 0.36, 1]},
+        "BuildingB": {"mainTexture": "White", "color": [0.78, 0.8, 0.82, 1], "tile": [4, 3.5],
+                      "panes": [0.03, 0.3, 0.97, 0.97], "paneColor": [0.24, 0.36, 0.48, 1]},
+        "BuildingC": {"mainTexture": "White", "color": [0.82, 0.76, 0.62, 1], "tile": [3, 3.5],
+                      "panes": [0.25, 0.25, 0.75, 0.85], "paneColor": [0.18, 0.24, 0.32, 1]},
+        "BuildingD": {"mainTexture": "White", "color": [0.55, 0.58, 0.62, 1], "tile": [4, 3.5],
+                      "panes": [0.05, 0.35, 0.95, 0.95], "paneColor": [0.16, 0.2, 0.26, 1]},
+        "Roof": {"mainTexture": "Roof", "color": [0.45, 0.45, 0.47, 1], "tile": [4, 4]},
+        # The ground is most of the picture: plain colours there keep its pixels cheap, and the
+        # markings, kerbs and furniture make it read as a street.
+        "Asphalt": {"mainTexture": "White", "color": [0.24, 0.24, 0.26, 1]},
+        "Pavement": {"mainTexture": "White", "color": [0.62, 0.6, 0.57, 1]},
+        "Grass": {"mainTexture": "White", "color": [0.25, 0.45, 0.2, 1]},
+        "Wall": {"mainTexture": "Wall", "color": [0.7, 0.4, 0.32, 1], "tile": [2, 2]},
+        # Lane dashes 3 m long every 6 m on the 10 m plane; zebra stripes 0.5 m wide.
+        "LaneX": {"mainTexture": "DashU", "tile": [0.6, 0.015]},
+        "LaneZ": {"mainTexture": "DashV", "tile": [0.015, 0.6]},
+        "ZebraX": {"mainTexture": "ZebraV", "tile": [0.3, 0.1]},
+        "ZebraZ": {"mainTexture": "ZebraU", "tile": [0.1, 0.3]},
+        # A soft dark patch under the bus and the walkers (drawn blended: alpha below 1).
+        "Shadow": {"mainTexture": "Blob", "color": [1, 1, 1, 0.6]},
+        "ShelterGlass": {"mainTexture": "White", "color": [0.6, 0.75, 0.85, 0.35]},
+        "LampHead": {"mainTexture": "White", "color": [1, 0.95, 0.8, 1], "textures": {"_EmissionMap": "Glow"}},
+        "TailLight": {"mainTexture": "White", "color": [0.8, 0.08, 0.05, 1], "textures": {"_EmissionMap": "Red"}},
     }
     for name, c in colours.items():
         materials[name] = {"mainTexture": "White", "color": [*c, 1]}
@@ -488,37 +639,46 @@ def prefabs():
         "children": [paint("Paint", "Parking", (0, 0.02, 0), (3.2, 12.0))]}
     # Painted on the road along the way to the next stop.
     p["RouteArrow"] = {"name": "RouteArrow", "components": [mesh("arrow", "Arrow")], "scale": ARROW_SCALE}
-    # A passenger waiting at a stop: walks the stop's Approach and Door points once sent.
+    # A passenger waiting at a stop: walks the stop's Approach and Door points once sent, legs and arms
+    # swinging in step, each opposite its pair.
+    swing = []
+    for limb, deg, phase in (("LegL", 28, 0), ("LegR", 28, 0.5), ("ArmL", 22, 0.5), ("ArmR", 22, 0)):
+        swing.append({"flag": "walk", "target": f"./{limb}", "cycle": 0.8, "phase": phase, "seconds": 0.2,
+                      "rotation": [deg, 0, 0]})
+    swing.append({"flag": "walk", "target": "./Body", "cycle": 0.8, "seconds": 0.2, "position": [0, 0.04, 0]})
     p["Walker"] = {
         "name": "Walker", "tag": "Men0",
         "components": [
-            {"type": "Animator", "flags": ["walk"], "motions": [
-                {"flag": "walk", "target": "./Body", "cycle": 0.8, "seconds": 0.2,
-                 "position": [0, 0.05, 0], "rotation": [0, 0, 4]}]},
+            {"type": "Animator", "flags": ["walk"], "motions": swing},
             {"type": "RigidBody", "kind": "kinematic", "mass": 70, "useGravity": False},
             {"type": "CapsuleCollider", "radius": WALKER_RADIUS, "height": WALKER_HEIGHT,
              "center": [0, WALKER_HEIGHT / 2, 0]},
             {"type": "PathFollower", "enabled": False, "speed": WALKER_SPEED, "points": ["../Approach", "../Door"]},
         ],
-        "children": [visual("Body", "capsule", "PersonA", (0, 0.9, 0), (0.6, 0.9, 0.6))]}
-    p["DropFigure"] = {"name": "DropFigure", "active": False,
-                       "children": [visual("Body", "capsule", "PersonB", (0, 0.9, 0), (0.6, 0.9, 0.6))]}
-    p["SeatedFigure"] = {"name": "SeatedFigure", "active": False,
-                         "children": [visual("Body", "capsule", "PersonC", (0, 0.65, 0), (0.55, 0.6, 0.55))]}
+        "children": person("PersonA")}
+    p["DropFigure"] = {"name": "DropFigure", "active": False, "children": person("PersonB")}
+    p["SeatedFigure"] = {"name": "SeatedFigure", "active": False, "children": person("PersonC", seated=True)}
     # Opens towards -X (the road) when placed in a bay's frame.
     p["BusShelter"] = {"name": "BusShelter", "children": [
         visual("Roof", "box", "Shelter", (0.1, 2.6, 0), (1.8, 0.1, 4.0)),
-        visual("Back", "box", "Glass", (0.75, 1.35, 0), (0.08, 2.4, 4.0)),
-        visual("Bench", "box", "Shelter", (0.4, 0.45, 0), (0.5, 0.08, 3.0))]}
-    p["CityLevel"] = {"name": "Level", "active": False, "children": [
-        {"name": "Start"},
-        {"name": "PickUpBay"},
-        {"name": "DropOffBay"},
-        {"name": "PickUp", "prefab": "ParkingMarker"},
-        {"name": "DropOff", "prefab": "ParkingMarker", "active": False},
-        {"name": "Approach"},
-        {"name": "Door"},
-        {"name": "Shelter", "prefab": "BusShelter"}]}
+        visual("Back", "box", "ShelterGlass", (0.75, 1.35, 0), (0.06, 2.4, 3.9)),
+        visual("PostL", "box", "Shelter", (0.75, 1.3, -1.95), (0.1, 2.6, 0.1)),
+        visual("PostR", "box", "Shelter", (0.75, 1.3, 1.95), (0.1, 2.6, 0.1)),
+        visual("Bench", "box", "Bench", (0.45, 0.45, 0), (0.45, 0.06, 3.0)),
+        visual("BenchBack", "box", "Bench", (0.68, 0.7, 0), (0.06, 0.4, 3.0)),
+        # The stop's flag on its pole by the kerb.
+        visual("Pole", "cylinder", "LampPost", (-3.2, 1.4, 3.3), (0.08, 1.4, 0.08)),
+        visual("Flag", "box", "BusSign", (-3.2, 2.7, 3.3), (0.05, 0.5, 0.6))]}
+    # A street lamp whose arm reaches over the road (-X). Lamps and trees are boxes and coarse balls: a
+    # street holds dozens, and a software renderer shades their corners one by one.
+    p["StreetLamp"] = {"name": "StreetLamp", "children": [
+        visual("Post", "box", "LampPost", (0, 2.6, 0), (0.16, 5.2, 0.16)),
+        visual("Arm", "box", "LampPost", (-0.6, 5.15, 0), (1.3, 0.08, 0.1)),
+        visual("Head", "box", "LampHead", (-1.15, 5.05, 0), (0.5, 0.12, 0.25))]}
+    p["Tree"] = {"name": "Tree", "children": [
+        visual("Trunk", "box", "Trunk", (0, 1.4, 0), (0.3, 2.8, 0.3)),
+        visual("Crown", "ball", "Leaves", (0, 3.9, 0), (2.8, 2.6, 2.8)),
+        visual("Top", "ball", "LeavesLight", (0.3, 4.9, -0.2), (1.8, 1.6, 1.8))]}
     # The level-1 intro's buses: three axles each, spun by Rotate about their own X axis.
     axles = []
     for i, z in enumerate((4.2, -2.6, -4.2)):
@@ -531,20 +691,55 @@ def prefabs():
     return p
 
 
+def person(clothes, seated=False):
+    """A figure 1.8 m tall: head, body, arms and legs on pivots at the hips and shoulders, and a soft
+    shadow at its feet. Seated, its hips sit lower and its legs reach forward."""
+    hip = 0.5 if seated else 0.86
+    legs = [-80, 0, 0] if seated else None
+    out = [visual("Body", "box", clothes, (0, hip + 0.31, 0), (0.46, 0.62, 0.26)),
+           visual("Head", "ball", "Skin", (0, hip + 0.78, 0), (0.26, 0.3, 0.26))]
+    for side, x in (("L", -0.12), ("R", 0.12)):
+        leg = {"name": f"Leg{side}", "position": [x, hip, 0],
+               "children": [visual("Leg", "box", "Trousers", (0, -0.43, 0), (0.17, 0.86, 0.2))]}
+        if legs:
+            leg["rotation"] = legs
+        out.append(leg)
+    for side, x in (("L", -0.31), ("R", 0.31)):
+        out.append({"name": f"Arm{side}", "position": [x, hip + 0.56, 0],
+                    "children": [visual("Arm", "box", clothes, (0, -0.3, 0), (0.12, 0.6, 0.13))]})
+    if not seated:
+        out.append(visual("Shadow", "plane", "Shadow", (0, 0.02, 0), (0.09, 1, 0.09)))
+    return out
+
+
+def clothes(material):
+    """The override that dresses a figure in `material`."""
+    m = {"components": {"MeshRenderer": {"material": material}}}
+    return {"Body": m, "ArmL/Arm": m, "ArmR/Arm": m}
+
+
 def bus_prefab():
     seats = []
     for i in range(10):
         row, side = divmod(i, 2)
+        # On the floor of the saloon, heads at the windows.
         seats.append({"name": f"Seat{i}", "prefab": "SeatedFigure",
-                      "position": [-0.6 if side == 0 else 0.6, 0.3, 2.6 - 1.5 * row]})
-    angles = [((0, 7, -14), (0, 1.5, 2)), ((0, 3, 14), (0, 1.5, 0)), ((8, 2.5, 4), (0, 1.5, 2)),
+                      "position": [-0.6 if side == 0 else 0.6, 0.75, 2.6 - 1.5 * row]})
+    # Chase high behind, ahead looking back, beside the road side, the driver's seat, from above.
+    angles = [((0, 7, -14), (0, 1.5, 2)), ((0, 3, 14), (0, 1.5, 0)), ((-6.5, 2.5, 4), (0, 1.5, 1)),
               ((-0.6, 2.4, 5.2), (-0.6, 2.0, 20)), ((0, 25, -5), (0, 0, 3))]
     cams = [{"name": f"Angle{i}", "active": False, "position": list(f), "rotation": look(f, t),
              "components": [{"type": "Camera", "depth": 2}]} for i, (f, t) in enumerate(angles)]
-    stop_cam = (7.0, 3.5, 12.0)
-    back_cam = (11.0, 5.5, 19.0)
     door = (BUS_HALF_W + 0.01, 1.45, DOOR_Z)
     door_open = (BUS_HALF_W + 0.12, 1.45, DOOR_Z + 1.1)  # slid out and back along the side
+    wheels = []
+    for i, (x, z) in enumerate(WHEELS):
+        # The controller spins and steers the wheel object; the bars across the hub show it turning.
+        out = 0.16 if x > 0 else -0.16
+        wheels.append({"name": f"Wheel{i}", "position": [x, WHEEL_RADIUS, z], "rotation": [0, 0, 90], "children": [
+            visual("Tyre", "cylinder", "Tyre", (0, 0, 0), (2 * WHEEL_RADIUS, 0.15, 2 * WHEEL_RADIUS)),
+            visual("Spoke0", "box", "Hub", (0, -out, 0), (0.7, 0.02, 0.12)),
+            visual("Spoke1", "box", "Hub", (0, -out, 0), (0.12, 0.02, 0.7))]})
     return {
         "name": "Bus", "tag": "Player",
         "components": [
@@ -555,12 +750,20 @@ def bus_prefab():
         ],
         "children": [
             visual("Body", "box", "BusBody", (0, 1.75, 0), (2.5, 2.9, 12.0)),
-            visual("Windows", "box", "BusGlass", (0, 2.3, 0.2), (2.52, 0.9, 10.8)),
+            visual("Windows", "box", "BusGlass", (0, 2.3, -0.3), (2.52, 0.9, 10.8)),
             visual("Windscreen", "box", "BusGlass", (0, 2.0, 6.0), (2.3, 1.5, 0.04)),
+            visual("Sign", "box", "BusSign", (0, 2.98, 6.02), (2.0, 0.34, 0.04)),
             visual("Stripe", "box", "BusTrim", (0, 1.3, 0), (2.54, 0.3, 12.04)),
             visual("Roof", "box", "BusTrim", (0, 3.22, 0), (2.3, 0.06, 11.4)),
-            *[visual(f"Wheel{i}", "cylinder", "Tyre", (x, WHEEL_RADIUS, z), (2 * WHEEL_RADIUS, 0.3, 2 * WHEEL_RADIUS),
-                     [0, 0, 90]) for i, (x, z) in enumerate(WHEELS)],
+            visual("BumperFront", "box", "Bumper", (0, 0.55, 6.05), (2.52, 0.3, 0.12)),
+            visual("BumperRear", "box", "Bumper", (0, 0.55, -6.05), (2.52, 0.3, 0.12)),
+            visual("LightL", "box", "LampHead", (-0.95, 0.95, 6.02), (0.35, 0.18, 0.04)),
+            visual("LightR", "box", "LampHead", (0.95, 0.95, 6.02), (0.35, 0.18, 0.04)),
+            visual("RearWindow", "box", "BusGlass", (0, 2.6, -6.0), (1.6, 0.6, 0.04)),
+            visual("TailL", "box", "TailLight", (-1.0, 1.0, -6.02), (0.25, 0.3, 0.04)),
+            visual("TailR", "box", "TailLight", (1.0, 1.0, -6.02), (0.25, 0.3, 0.04)),
+            visual("Shadow", "plane", "Shadow", (0, 0.03, 0), (0.34, 1, 1.36)),
+            *wheels,
             {"name": "Door", "position": list(door), "components": [
                 mesh("box", "Door"), {"type": "Animator", "flags": ["open", "close"], "motions": [
                     {"flag": "open", "position": list(door_open), "seconds": 0.8},
@@ -575,11 +778,12 @@ def bus_prefab():
              "children": [{"name": "OpenSound", "components": [{"type": "AudioSource", "clip": "DoorOpen"}]},
                           {"name": "CloseSound", "components": [{"type": "AudioSource", "clip": "DoorClose"}]}]},
             {"name": "Seats", "children": seats},
-            # The stop camera, looking at the door; "back" swings it away at the end of a pick-up.
-            {"name": "PlayerCam", "active": False, "position": list(stop_cam),
-             "rotation": look(stop_cam, (BUS_HALF_W, 1.4, DOOR_Z)),
+            # The stop camera stands high over the pavement ahead of the bus, looking back at the door
+            # and the queue; "back" lifts it behind the bus to watch it pull away.
+            {"name": "PlayerCam", "active": False, "position": list(STOP_CAM),
+             "rotation": look(STOP_CAM, STOP_CAM_AT),
              "components": [{"type": "Camera", "depth": 3}, {"type": "Animator", "flags": ["back"], "motions": [
-                 {"flag": "back", "position": list(back_cam), "rotation": look(back_cam, (0, 1.4, DOOR_Z)),
+                 {"flag": "back", "position": list(BACK_CAM), "rotation": look(BACK_CAM, BACK_CAM_AT),
                   "seconds": 4}]}]},
             {"name": "EngineHum", "position": [0, 1.0, 5.0],
              "components": [{"type": "AudioSource", "clip": "Engine", "volume": 0.5}]},
@@ -598,7 +802,10 @@ def place_keys(frame_or_pos, rotation=None):
     return d
 
 
-def city():
+def city(bays):
+    """The streets, pavements, buildings and street furniture, and the wall round it all. `bays` (bus
+    frames at the stops) keep lamps and trees away from where passengers board and the stop camera
+    looks."""
     objs = []
     ground = {"name": "Ground", "prefab": "Block", "position": [0, -0.51, 0], "scale": [600, 1, 600],
               "override": {"": {"components": {"MeshRenderer": {"material": "Grass"}}}}}
@@ -621,9 +828,20 @@ def city():
                                    (x1 - x0, KERB_HEIGHT, z1 - z0), "Pavement"))
             blocks.append((x0, x1, z0, z1))
     o, w = OUTER, OUTER_PAVEMENT
-    for name, c, s in (("North", (0, o + w / 2), (2 * (o + w), w)), ("South", (0, -o - w / 2), (2 * (o + w), w)),
-                       ("East", (o + w / 2, 0), (w, 2 * o)), ("West", (-o - w / 2, 0), (w, 2 * o))):
-        pavements.append(block(f"Outer{name}", (c[0], KERB_HEIGHT / 2, c[1]), (s[0], KERB_HEIGHT, s[1]), "Pavement"))
+    for name, c, sz in (("North", (0, o + w / 2), (2 * (o + w), w)), ("South", (0, -o - w / 2), (2 * (o + w), w)),
+                        ("East", (o + w / 2, 0), (w, 2 * o)), ("West", (-o - w / 2, 0), (w, 2 * o))):
+        pavements.append(block(f"Outer{name}", (c[0], KERB_HEIGHT / 2, c[1]), (sz[0], KERB_HEIGHT, sz[1]), "Pavement"))
+    # Kerb stones along every pavement edge that meets a road.
+    kerbs = []
+    kw, kh = 0.3, KERB_HEIGHT + 0.01
+    for n, (x0, x1, z0, z1) in enumerate(blocks):
+        cx, cz, lx, lz = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
+        for k, (c, sz) in enumerate((((cx, z0 + kw / 2), (lx, kw)), ((cx, z1 - kw / 2), (lx, kw)),
+                                     ((x0 + kw / 2, cz), (kw, lz)), ((x1 - kw / 2, cz), (kw, lz)))):
+            kerbs.append(visual(f"Kerb{n}_{k}", "box", "Kerb", (c[0], kh / 2, c[1]), (sz[0], kh, sz[1])))
+    for k, (c, sz) in enumerate((((0, o + kw / 2), (2 * o, kw)), ((0, -o - kw / 2), (2 * o, kw)),
+                                 ((o + kw / 2, 0), (kw, 2 * o)), ((-o - kw / 2, 0), (kw, 2 * o)))):
+        kerbs.append(visual(f"KerbOuter{k}", "box", "Kerb", (c[0], kh / 2, c[1]), (sz[0], kh, sz[1])))
 
     buildings = []
     heights = [14, 22, 9, 30, 18, 12, 26, 16, 20, 11, 34, 15]
@@ -642,7 +860,14 @@ def city():
                 # make way on levels 3 and 4.
                 if (cx, cz) == (0.0, 80.0) and sx == 1:
                     name = "BuldingL3" if sz == -1 else "BuldingL32"
-                buildings.append(block(name, (bx, KERB_HEIGHT + h / 2, bz), (size, h, size), mats[n % len(mats)]))
+                b = block(name, (bx, KERB_HEIGHT + h / 2, bz), (size, h, size), mats[n % len(mats)])
+                # In the building's own frame (its scale is its size): a roof that overhangs a little
+                # and a door on the side that faces the street.
+                b["children"] = [
+                    visual("Roof", "box", "Roof", (0, 0.5 + 0.2 / h, 0), (1 + 0.6 / size, 0.4 / h, 1 + 0.6 / size)),
+                    visual("Entrance", "box", "Door", (sx * (0.5 + 0.03 / size), (1.25 - h / 2) / h, 0),
+                           (0.06 / size, 2.5 / h, 2.2 / size))]
+                buildings.append(b)
                 n += 1
 
     # Roadworks closing the west ends of the two middle streets; levels 2 and 10 run through them.
@@ -652,19 +877,68 @@ def city():
         for c in range(3):
             roadworks["children"].append(visual(f"Cone{i}_{c}", "capsule", "Barrier",
                                                 (-61.5, 0.35, z - 3 + 3 * c), (0.4, 0.35, 0.4)))
-    # Lane lines down the middle of every street.
+    # Dashed lane lines down the middle of every street, and zebra crossings at every arm of a crossing.
     lanes = []
     for i, z in enumerate(LINES):
-        lanes.append(paint(f"LaneX{i}", "Lane", (0, 0.01, z), (span, 0.15)))
+        lanes.append(paint(f"LaneX{i}", "LaneX", (0, 0.01, z), (span, 0.15)))
     for i, x in enumerate(LINES):
-        lanes.append(paint(f"LaneZ{i}", "Lane", (x, 0.01, 0), (0.15, span)))
+        lanes.append(paint(f"LaneZ{i}", "LaneZ", (x, 0.01, 0), (0.15, span)))
+    crossings = []
+    zebra_at = ROAD_HALF + 2.5  # from the crossing's centre to the middle of the stripes
+    for x in LINES:
+        for z in LINES:
+            for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                px, pz = x + dx * zebra_at, z + dz * zebra_at
+                if max(abs(px), abs(pz)) > OUTER:
+                    continue
+                if dx:  # on the street along X: stripes along X, repeated across it
+                    crossings.append(paint(f"Zebra{len(crossings)}", "ZebraX", (px, 0.012, pz), (3.0, 2 * ROAD_HALF)))
+                else:
+                    crossings.append(paint(f"Zebra{len(crossings)}", "ZebraZ", (px, 0.012, pz), (2 * ROAD_HALF, 3.0)))
 
-    objs.append({"name": "Roads", "children": roads + lanes})
-    objs.append({"name": "Pavements", "children": pavements})
+    # Lamps at the kerb and trees behind them along every side of every block, but none by a stop.
+    def clear_of_stops(p):
+        return all(math.hypot(p[0] - f.origin[0], p[2] - f.origin[2]) > 14 for f in bays)
+
+    furniture = []
+    for n, (x0, x1, z0, z1) in enumerate(blocks):
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        half = (x1 - x0) / 2
+        for side, yaw in enumerate((0, 90, 180, 270)):
+            # In the side's frame: +X points into the block, -X to the road.
+            def at(across, along_):
+                return add((cx, KERB_HEIGHT, cz), rotate_y(yaw, (across - half, 0, along_)))
+            for t in (-26, 26):
+                p = at(0.7, t)
+                if clear_of_stops(p):
+                    furniture.append({"prefab": "StreetLamp", "name": f"Lamp{len(furniture)}", "position": list(p),
+                                      "rotation": [0, yaw, 0]})
+            for t in (-13, 13):
+                p = at(3.0, t)
+                if clear_of_stops(p):
+                    furniture.append({"prefab": "Tree", "name": f"Tree{len(furniture)}", "position": list(p),
+                                      "rotation": [0, (n * 37 + side * 53 + t) % 360, 0]})
+
+    # The city's edge: a brick wall round the outer pavement, too high and heavy for the bus.
+    edge = []
+    wall_at = OUTER + OUTER_PAVEMENT + WALL_THICK / 2
+    wall_len = 2 * (wall_at + WALL_THICK / 2)
+    for name, c, sz in (("North", (0, wall_at), (wall_len, WALL_THICK)), ("South", (0, -wall_at), (wall_len, WALL_THICK)),
+                        ("East", (wall_at, 0), (WALL_THICK, wall_len)), ("West", (-wall_at, 0), (WALL_THICK, wall_len))):
+        wall = block(f"Wall{name}", (c[0], WALL_HEIGHT / 2, c[1]), (sz[0], WALL_HEIGHT, sz[1]), "Wall")
+        wall["children"] = [visual("Coping", "box", "Kerb", (0, 0.5 + 0.06 / WALL_HEIGHT, 0),
+                                   (1 + 0.2 / sz[0], 0.12 / WALL_HEIGHT, 1 + 0.2 / sz[1]))]
+        edge.append(wall)
+
+    objs.append({"name": "Roads", "children": roads + lanes + crossings})
+    objs.append({"name": "Pavements", "children": pavements + kerbs})
     objs.append({"name": "Buildings", "children": buildings})
+    objs.append({"name": "Street", "children": furniture})
+    objs.append({"name": "Edge", "children": edge})
     objs.append(roadworks)
-    # Static shapes for the placement check: buildings and barriers.
-    solids = [(b["name"], b["position"], b["scale"]) for b in buildings] + \
+    # Static shapes for the placement check: buildings, barriers and the wall.
+    solids = [(b["name"], b["position"], b["scale"]) for b in buildings + edge if "scale" in b and "prefab" in b
+              and b["prefab"] == "Block"] + \
              [(b["name"], b["position"], b["scale"]) for b in roadworks["children"] if "prefab" in b]
     return {"name": "City", "children": objs}, solids
 
@@ -697,8 +971,7 @@ def level_root(k, start, pick, drop, places, solids):
         # Each passenger takes the seat of its number.
         kids.append({"prefab": "Walker", "name": f"Walker{i + 1}", "tag": f"Men{i}",
                         "position": list(at), "rotation": [0, pick.yaw - 90, 0],
-                        "override": {"Body": {"components": {
-                            "MeshRenderer": {"material": PERSON_MATERIALS[(k + i) % 4]}}}}})
+                        "override": clothes(PERSON_MATERIALS[(k + i) % 4])})
     root = {"prefab": "CityLevel", "name": f"L{k}", "override": over, "children": kids}
     if k == 2:
         root["children"] += intro_buses()
@@ -732,7 +1005,7 @@ def figures(drop_frames):
         x, z = FIGURE_SLOTS[slot]
         out.append({"prefab": "DropFigure", "name": f"Figure{f}", "position": list(bay.world((x, WALK_FLOOR, z))),
                     "rotation": [0, bay.yaw - 90, 0],
-                    "override": {"Body": {"components": {"MeshRenderer": {"material": PERSON_MATERIALS[f % 4]}}}}})
+                    "override": clothes(PERSON_MATERIALS[f % 4])})
     # Every later stop that shows a figure ends at that figure's bay.
     for stop, shown in enumerate(DROP_FIGURES):
         for f in shown:
@@ -922,7 +1195,7 @@ def scene():
     if len(LEVELS) != len(WALKER_COUNTS):
         raise GeometryError("one walker count per level")
 
-    city_root, solids = city()
+    city_root, solids = city(picks + drops)
     # No bus placement of any level stands in a building or a barrier, and a level's three placements
     # stand apart.
     for k in range(len(LEVELS)):
@@ -997,7 +1270,9 @@ def scene():
          "components": [{"type": "Camera", "depth": 1, "far": 800},
                         {"type": "VehicleCamera", "target": "Player", "distance": 16, "height": 10,
                          "lookAhead": 22, "lookHeight": 0}]},
-        {"name": "L1cam", "active": False, "components": [{"type": "Camera", "depth": 4}]},
+        # The intro camera waits at its first mark.
+        {"name": "L1cam", "active": False, **place_keys(cam_marks[0][0], look(*cam_marks[0])),
+         "components": [{"type": "Camera", "depth": 4}]},
         {"name": "L7Cam1", "active": False, "position": list(l7a), "rotation": look(l7a, (-10.0, 1.5, 37.5)),
          "components": [{"type": "Camera", "depth": 4}]},
         {"name": "L7Cam2", "active": False, "position": list(l7b), "rotation": look(l7b, (8.0, 1.5, 37.5)),
@@ -1023,6 +1298,7 @@ def main():
     except GeometryError as e:
         print(f"make_city_scene: {e}", file=sys.stderr)
         return 1
+    write_textures()
     write("assets.json", assets())
     for name, prefab in prefabs().items():
         write(f"prefabs/{name}.json", prefab)
