@@ -15,9 +15,10 @@ children are the completed mark, the lock and the current-level mark, in that or
 script addresses them by index.
 """
 
-import json
 import os
 import sys
+
+from scene_json import FULL, at_point, dump, rect, tidy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 SCENE = os.path.join(ROOT, "assets", "scenes", "Level_selection.json")
@@ -34,7 +35,6 @@ BUS_AD_LINK = "https://kerbside.example/more-bus-games"
 
 SCRIPT = "LevelSelection"
 TYPE = "Level_Selection"
-FULL = (0, 0, 1, 1)
 
 # Each campaign's look: the grid's backdrop, its tiles, and the text on them.
 CAMPAIGNS = {
@@ -49,43 +49,7 @@ GOLD = [1, 0.8, 0.15, 1]
 DARK = [0.06, 0.07, 0.1, 1]
 
 
-def tidy(v):
-    if isinstance(v, float):
-        r = round(v, 3)
-        if r == 0:
-            return 0
-        return int(r) if r == int(r) else r
-    if isinstance(v, (list, tuple)):
-        return [tidy(x) for x in v]
-    if isinstance(v, dict):
-        return {k: tidy(x) for k, x in v.items()}
-    return v
-
-
-def dump(v, indent=0, width=110):
-    flat = json.dumps(v, separators=(", ", ": "))
-    if len(flat) + indent <= width or not isinstance(v, (dict, list)) or not v:
-        return flat
-    pad = " " * (indent + 2)
-    if isinstance(v, dict):
-        items = [pad + json.dumps(k) + ": " + dump(x, indent + 2, width) for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-    items = [pad + dump(x, indent + 2, width) for x in v]
-    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
-
-
 # ---- widgets ------------------------------------------------------------------------------------
-
-def rect(anchors, offsets=(0, 0, 0, 0), order=0):
-    c = {"type": "UiRect", "anchors": list(anchors), "offsets": list(offsets)}
-    if order:
-        c["order"] = order
-    return c
-
-
-def at_point(ax, ay, w, h, order=0):
-    return rect((ax, ay, ax, ay), (-w / 2, -h / 2, w / 2, h / 2), order)
-
 
 def image(color, touches=True):
     c = {"type": "Image", "color": color}

@@ -132,23 +132,20 @@ void Level_Selection::FreeMode() {
     startSequence(Level_Selected());
 }
 
+// The panel moves show the loading panel at the press; their sequences do the rest.
 void Level_Selection::Carriermode() {
-    loding->setActive(true);
     startSequence(modeWait());
 }
 
 void Level_Selection::Snowmode() {
-    loding->setActive(true);
     startSequence(SnowmodeDelay());
 }
 
 void Level_Selection::BackModeToLevel() {
-    loding->setActive(true);
     startSequence(BackModetoL());
 }
 
 void Level_Selection::BackToMain() {
-    loding->setActive(true);
     startSequence(BackToMainwait());
 }
 
@@ -175,8 +172,9 @@ Sequence Level_Selection::BackToMainwait() {
     return move(Then::MainMenu);
 }
 
-// Every move: the loading panel, 1 s, the ad calls, 3 s, then the move itself, whether or not an ad
-// was shown. Choosing a level also asks for the top-right banner, which stays over the mission.
+// Every move: the loading panel at once (a sequence runs its first step when it is started), 1 s, the
+// ad calls, 3 s, then the move itself, whether or not an ad was shown. Choosing a level also asks for
+// the top-right banner, which stays over the mission.
 Sequence Level_Selection::move(Then then) {
     const bool toMission = then == Then::City || then == Then::Snow;
     loding->setActive(true);
