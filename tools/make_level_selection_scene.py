@@ -12,7 +12,7 @@ mode, back to the main menu, the cross-promotion link), one grid panel per campa
 panel on top. The mode panel stays shown under a grid, so each grid has an opaque backdrop of its own
 that keeps taps off the mode buttons. A level button is a tile with its number; its first three
 children are the completed mark, the lock and the current-level mark, in that order, because the
-script addresses them by index.
+script addresses them by index; the number comes after them.
 """
 
 import os
@@ -36,12 +36,12 @@ BUS_AD_LINK = "https://kerbside.example/more-bus-games"
 SCRIPT = "LevelSelection"
 TYPE = "Level_Selection"
 
-# Each campaign's look: the grid's backdrop, its tiles, and the text on them.
+# Each campaign's look: the grid's backdrop and its tiles.
 CAMPAIGNS = {
     "city": {"panel": "LevelPanel", "title": "City routes", "operation": "SelectLevel",
-             "backdrop": [0.1, 0.16, 0.26, 1], "tile": [0.96, 0.6, 0.14, 1], "number": [1, 1, 1, 1]},
+             "backdrop": [0.1, 0.16, 0.26, 1], "tile": [0.96, 0.6, 0.14, 1]},
     "snow": {"panel": "LevelPanel2", "title": "Snow routes", "operation": "SelectLevelSnow",
-             "backdrop": [0.12, 0.22, 0.34, 1], "tile": [0.55, 0.8, 0.95, 1], "number": [0.08, 0.2, 0.35, 1]},
+             "backdrop": [0.12, 0.22, 0.34, 1], "tile": [0.3, 0.62, 0.88, 1]},
 }
 
 GREEN = [0.18, 0.72, 0.3, 1]
@@ -118,12 +118,12 @@ def completed_mark():
 
 
 def lock_icon():
-    """A dark veil over the tile with a padlock: the level is not playable yet."""
-    shackle = [bar("ShackleLeft", 0.38, 0.6, 10, 40, GOLD), bar("ShackleRight", 0.62, 0.6, 10, 40, GOLD),
-               bar("ShackleTop", 0.5, 0.7, 50, 10, GOLD)]
-    body = obj("Body", [at_point(0.5, 0.42, 74, 56), image(GOLD, touches=False)], [
-        bar("Keyhole", 0.5, 0.5, 10, 22, DARK)])
-    return obj("Lock", [rect(FULL), image([0.03, 0.04, 0.08, 0.62], touches=False)], shackle + [body])
+    """A dark veil over the tile with a padlock under the number: the level is not playable yet."""
+    shackle = [bar("ShackleLeft", 0.405, 0.3, 8, 30, GOLD), bar("ShackleRight", 0.595, 0.3, 8, 30, GOLD),
+               bar("ShackleTop", 0.5, 0.385, 40, 8, GOLD)]
+    body = obj("Body", [at_point(0.5, 0.19, 60, 42), image(GOLD, touches=False)], [
+        bar("Keyhole", 0.5, 0.5, 8, 18, DARK)])
+    return obj("Lock", [rect(FULL), image([0.03, 0.04, 0.08, 0.7], touches=False)], shackle + [body])
 
 
 def current_mark():
@@ -148,10 +148,12 @@ def level_tile(look, i):
         lock["active"] = False
     current = current_mark()
     current["active"] = first
-    return obj(f"L{i + 1}", [at_point(ax, ay, TILE, TILE), image(look["tile"]), text(str(i + 1), 72, look["number"]),
+    # The number comes after the marks, so it reads over the lock's veil too.
+    number = obj("Number", [rect((0, 0.34, 1, 0.96)), text(str(i + 1), 68)])
+    return obj(f"L{i + 1}", [at_point(ax, ay, TILE, TILE), image(look["tile"]),
                              {"type": "Button", "interactable": first,
                               "onClick": [call(look["operation"], i)]}],
-               [completed_mark(), lock, current])
+               [completed_mark(), lock, current, number])
 
 
 def grid_panel(key):
