@@ -20,13 +20,14 @@ script checks that the geometry holds before it writes anything.
 """
 
 import heapq
-import json
 import math
 import os
 import random
 import struct
 import sys
 import zlib
+
+from scene_json import FULL, at_point, dump, rect, tidy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -157,32 +158,6 @@ def look(from_, to):
     d = [t - f for f, t in zip(from_, to)]
     flat = math.hypot(d[0], d[2])
     return [math.degrees(math.atan2(-d[1], flat)), math.degrees(math.atan2(d[0], d[2])), 0.0]
-
-
-def tidy(v):
-    if isinstance(v, float):
-        r = round(v, 3)
-        if r == 0:
-            return 0
-        return int(r) if r == int(r) else r
-    if isinstance(v, (list, tuple)):
-        return [tidy(x) for x in v]
-    if isinstance(v, dict):
-        return {k: tidy(x) for k, x in v.items()}
-    return v
-
-
-def dump(v, indent=0, width=110):
-    flat = json.dumps(v, separators=(", ", ": "))
-    if len(flat) + indent <= width or not isinstance(v, (dict, list)) or not v:
-        return flat
-    pad = " " * (indent + 2)
-    if isinstance(v, dict):
-        items = [pad + json.dumps(k) + ": " + dump(x, indent + 2, width)
-                 for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-    items = [pad + dump(x, indent + 2, width) for x in v]
-    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
 def write(rel, doc):
@@ -1012,20 +987,6 @@ def figures(drop_frames):
             if drop_frames[home[f]].origin != drop_frames[stop].origin:
                 raise GeometryError(f"stop {stop + 1} shows figure {f}, who stands at another bay")
     return out
-
-
-def rect(anchors, offsets=(0, 0, 0, 0), order=0):
-    c = {"type": "UiRect", "anchors": list(anchors), "offsets": list(offsets)}
-    if order:
-        c["order"] = order
-    return c
-
-
-def at_point(ax, ay, w, h, order=0):
-    return rect((ax, ay, ax, ay), (-w / 2, -h / 2, w / 2, h / 2), order)
-
-
-FULL = (0, 0, 1, 1)
 
 
 def calls(*bindings):

@@ -1,6 +1,6 @@
 #pragma once
-// A stand-in for the main menu and the level selection until those screens are built: one button that
-// starts city level 0, and one that goes back to the main menu.
+// A stand-in for the main menu until that screen is built: its play button leads to the level
+// selection as the real menu's will, and the snow placeholder's button goes back to the main menu.
 #include "engine/core/meta.hpp"
 
 namespace kb::game {
@@ -9,13 +9,14 @@ class MenuPlaceholder : public Behaviour {
 public:
     static void describe(Describer<MenuPlaceholder>& d);
 
-    // Selects city level 0 and loads "GamePlay".
-    void PlayCity();
+    ObjectRef Loading;  // the loading panel, shown on the way to the level selection
+
+    // Shows the loading panel; 1.5 s later an interstitial request, 3 s after that "Level_selection".
+    void Play();
     // Loads the main menu (index 1 of the scene list).
     void BackToMenu();
-};
 
-// Registers MenuPlaceholder; safe to call more than once.
-void registerMenuPlaceholderTypes();
+    Sequence Playwait();
+};
 
 }  // namespace kb::game

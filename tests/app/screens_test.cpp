@@ -72,7 +72,11 @@ protected:
     }
     // From the splash to city level 1 with its intro skipped.
     void toLevelStart() {
-        run("seconds 5.1\npress Canvas/Panel/Play\nframes 3\npress Canvas/Skipbtn\nframes 30\n");
+        run("seconds 5.1\n"
+            "press Canvas/Panel/Play\nseconds 4.5\nframes 1\n"
+            "press Canvas/ModePanel/City\nseconds 4\n"
+            "press Canvas/LevelPanel/L1\nseconds 4\nframes 3\n"
+            "press Canvas/Skipbtn\nframes 30\n");
     }
 };
 
