@@ -177,7 +177,9 @@ constexpr int kMaxParticles = 6000;
 // How much an emission map lights its surface on top of the sun and sky (lit windows, the livery).
 constexpr float kEmissionStrength = 0.35f;
 // Parts whose bounding ball, dimmed by the fog, would cover less than this radius in pixels are not drawn.
+// Blended ones (soft shadows, glass) are faint to begin with and cost more per pixel: they go sooner.
 constexpr float kMinPixels = 2.0f;
+constexpr float kMinPixelsBlended = 6.0f;
 
 }  // namespace
 
@@ -416,13 +418,14 @@ void RenderSystem::draw(glm::ivec2 size) {
         if (!inside || depth - radius > atm.fogEnd) continue;
         // A part that would cover a pixel or two once the fog has washed it out (a lamp's arm, a
         // walker's arm, a wheel's spokes down the street) costs its triangles and shows nothing.
+        Material* m = r->material();
+        const bool transparent = m && m->color().a < 0.999f;
         if (depth - radius > 1.0f) {
             const float fog =
                 std::clamp((depth - atm.fogStart) / std::max(atm.fogEnd - atm.fogStart, 0.001f), 0.0f, 1.0f);
-            if (radius * pixelsPerMetre / depth * (1 - fog) < kMinPixels) continue;
+            if (radius * pixelsPerMetre / depth * (1 - fog) < (transparent ? kMinPixelsBlended : kMinPixels))
+                continue;
         }
-        Material* m = r->material();
-        const bool transparent = m && m->color().a < 0.999f;
         const std::uint64_t key = (static_cast<std::uint64_t>(transparent) << 63) |
                                   (static_cast<std::uint64_t>(g->id) << 40) |
                                   (reinterpret_cast<std::uintptr_t>(m) & 0xffffffffffull);
