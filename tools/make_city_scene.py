@@ -850,8 +850,9 @@ def city(bays):
     for i, z in enumerate((40.0, -40.0)):
         roadworks["children"].append(block(f"Barrier{i}", (-60.0, 0.5, z), (0.5, 1.0, 2 * ROAD_HALF), "Barrier"))
         for c in range(3):
-            roadworks["children"].append(visual(f"Cone{i}_{c}", "capsule", "Barrier",
-                                                (-61.5, 0.35, z - 3 + 3 * c), (0.4, 0.35, 0.4)))
+            # Coarse balls: a capsule's hundreds of faces are lost on a cone half a metre high.
+            roadworks["children"].append(visual(f"Cone{i}_{c}", "ball", "Barrier",
+                                                (-61.5, 0.35, z - 3 + 3 * c), (0.4, 0.7, 0.4)))
     # Dashed lane lines down the middle of every street, and zebra crossings at every arm of a crossing.
     lanes = []
     for i, z in enumerate(LINES):

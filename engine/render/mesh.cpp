@@ -137,7 +137,7 @@ bool makePrimitive(const std::string& name, MeshData& m) {
         // software renderer more than pixels at a distance.
         std::vector<glm::vec4> p;
         sphereProfile(p, 0.5f, 0, -kPi / 2, kPi / 2, 6);
-        lathe(m, p, 12);
+        lathe(m, p, 8);
     } else if (name == "capsule") {
         std::vector<glm::vec4> p;
         sphereProfile(p, 0.5f, -0.5f, -kPi / 2, 0, 6);

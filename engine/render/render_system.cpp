@@ -85,8 +85,10 @@ void main() {
     // its glass lighter towards the top, as it reflects the sky.
     vec2 f = fract(vUv);
     vec2 w = fwidth(vUv);
-    vec2 lo = smoothstep(uPanes.xy - w, uPanes.xy + w, f);
-    vec2 hi = vec2(1.0) - smoothstep(uPanes.zw - w, uPanes.zw + w, f);
+    // Linear ramps look the same over a pixel as smoothstep's curve and cost a software renderer less.
+    vec2 k = 0.5 / max(w, vec2(1e-4));
+    vec2 lo = clamp((f - uPanes.xy) * k + 0.5, 0.0, 1.0);
+    vec2 hi = clamp((uPanes.zw - f) * k + 0.5, 0.0, 1.0);
     float sky = 0.8 + 0.4 * clamp((f.y - uPanes.y) / (uPanes.w - uPanes.y), 0.0, 1.0);
     vec4 base = mix(uColor, vec4(uPaneColor.rgb * sky, uPaneColor.a), lo.x * lo.y * hi.x * hi.y);
 #elif TEXTURED
@@ -174,6 +176,10 @@ void frustumPlanes(const glm::mat4& m, glm::vec4 out[6]) {
 constexpr int kMaxParticles = 6000;
 // How much an emission map lights its surface on top of the sun and sky (lit windows, the livery).
 constexpr float kEmissionStrength = 0.35f;
+// Parts whose bounding ball, dimmed by the fog, would cover less than this radius in pixels are not drawn.
+// Blended ones (soft shadows, glass) are faint to begin with and cost more per pixel: they go sooner.
+constexpr float kMinPixels = 2.0f;
+constexpr float kMinPixelsBlended = 6.0f;
 
 }  // namespace
 
@@ -373,7 +379,6 @@ void RenderSystem::draw(glm::ivec2 size) {
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam || size.x <= 0 || size.y <= 0) {
@@ -388,6 +393,8 @@ void RenderSystem::draw(glm::ivec2 size) {
     const glm::mat4 viewProj = viewProjection(*cam, size, atm.farPlane);
     glm::vec4 planes[6];
     frustumPlanes(viewProj, planes);
+    // Pixels per metre at a metre's distance: what a part's bounding ball covers on screen.
+    const float pixelsPerMetre = static_cast<float>(size.y) / (2 * std::tan(glm::radians(cam->fov()) / 2));
 
     // Gather what is in view, keyed so that one mesh with one material is one draw call.
     refreshRenderers();
@@ -407,9 +414,18 @@ void RenderSystem::draw(glm::ivec2 size) {
         for (int i = 0; i < 6 && inside; ++i)
             inside = glm::dot(glm::vec3(planes[i]), c) + planes[i].w >= -radius;
         // Wholly past the end of the fog it would show only the fog's colour, which is the sky's.
-        if (!inside || glm::dot(c - camPos, camForward) - radius > atm.fogEnd) continue;
+        const float depth = glm::dot(c - camPos, camForward);
+        if (!inside || depth - radius > atm.fogEnd) continue;
+        // A part that would cover a pixel or two once the fog has washed it out (a lamp's arm, a
+        // walker's arm, a wheel's spokes down the street) costs its triangles and shows nothing.
         Material* m = r->material();
         const bool transparent = m && m->color().a < 0.999f;
+        if (depth - radius > 1.0f) {
+            const float fog =
+                std::clamp((depth - atm.fogStart) / std::max(atm.fogEnd - atm.fogStart, 0.001f), 0.0f, 1.0f);
+            if (radius * pixelsPerMetre / depth * (1 - fog) < (transparent ? kMinPixelsBlended : kMinPixels))
+                continue;
+        }
         const std::uint64_t key = (static_cast<std::uint64_t>(transparent) << 63) |
                                   (static_cast<std::uint64_t>(g->id) << 40) |
                                   (reinterpret_cast<std::uintptr_t>(m) & 0xffffffffffull);
@@ -483,6 +499,11 @@ void RenderSystem::draw(glm::ivec2 size) {
     // The cache's textures are shared with the UI, which clamps them: the 3D pass repeats them.
     glBindSampler(0, sampler_);
     glBindSampler(1, sampler_);
+    // Every mesh is closed or seen from one side only, so faces turned away are never seen; the view's
+    // mirrored Z turns the meshes' counter-clockwise fronts clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     bool blending = false;
     for (std::size_t i = 0; i < items_.size();) {
         std::size_t j = i + 1;
@@ -543,6 +564,8 @@ void RenderSystem::draw(glm::ivec2 size) {
     glBindVertexArray(0);
     glBindSampler(0, 0);
     glBindSampler(1, 0);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 
     if (weather && atm.particles > 0) {
         const bool snow = weather->kind() == WeatherKind::Snow;

@@ -253,6 +253,37 @@ TEST_F(RenderSystemTest, FogFadesDistantObjectsIntoTheSky) {
     EXPECT_NEAR(gone.r, 0.0f, 0.01f);
 }
 
+// A part covers a few pixels up close; far off (320 x 180, 60 degrees: about 156 pixels per metre at a
+// metre) the same part would cover under two and is left out, while a big one there still draws.
+TEST_F(RenderSystemTest, APartTooSmallToSeeIsNotDrawnButABigOneThereIs) {
+    struct Case {
+        float distance, size;
+        int drawn;
+    };
+    for (const Case& c : {Case{10, 0.2f, 1}, Case{100, 0.2f, 0}, Case{100, 4.0f, 1}}) {
+        Object* b = box({0, 1, c.distance - 10}, paint, glm::vec3(c.size));
+        centre();
+        EXPECT_EQ(renderer->stats().drawn, c.drawn) << c.size << " m at " << c.distance << " m";
+        b->setActive(false);
+    }
+}
+
+// Faces turned away from the camera are not drawn: a plane seen from below leaves the sky, from above
+// it shows its colour.
+TEST_F(RenderSystemTest, OnlyTheFrontOfAFaceIsDrawn) {
+    Object* p = box({0, 1, 0}, paint, glm::vec3(1));
+    p->getComponent<MeshRenderer>()->setMesh("plane");
+    const auto seen = [&](float y) {
+        camera->object()->setPosition({0, y, 0});
+        camera->object()->setEulerAngles({y > 1 ? 90.0f : -90.0f, 0, 0});
+        return centre();
+    };
+    EXPECT_GT(seen(4).r, 0.3f);
+    const glm::vec4 below = seen(-2);
+    EXPECT_NEAR(below.r, 0.0f, 0.01f);
+    EXPECT_NEAR(below.b, 0.5f, 0.01f);
+}
+
 // A picture half red, half green across: once over the face it shows both halves; tiled by the
 // object's size, a 2 m face with a 4 m tile shows only the first quarter of it, red.
 TEST_F(RenderSystemTest, ATiledMaterialRepeatsByTheObjectsSizeNotPerFace) {
