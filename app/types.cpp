@@ -5,7 +5,7 @@
 #include "engine/render/components.hpp"
 #include "engine/scene/builtin.hpp"
 #include "engine/ui/widgets.hpp"
-#include "game/menus/menu_placeholder.hpp"
+#include "game/menus/register.hpp"
 #include "game/missions/register.hpp"
 
 namespace kb::app {
@@ -18,7 +18,7 @@ void registerAllTypes() {
     registerAnimTypes();
     registerBuiltinTypes();
     game::registerGameTypes();
-    game::registerMenuPlaceholderTypes();
+    game::registerMenuTypes();
 }
 
 }  // namespace kb::app

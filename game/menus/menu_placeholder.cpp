@@ -8,7 +8,9 @@ namespace kb::game {
 
 void MenuPlaceholder::describe(Describer<MenuPlaceholder>& d) {
     d.operation("PlayCity", &MenuPlaceholder::PlayCity);
+    d.field("Pages", &MenuPlaceholder::Pages);
     d.operation("BackToMenu", &MenuPlaceholder::BackToMenu);
+    d.operation("ShowPage", &MenuPlaceholder::ShowPage);
 }
 
 void MenuPlaceholder::PlayCity() {
@@ -18,6 +20,10 @@ void MenuPlaceholder::PlayCity() {
 
 void MenuPlaceholder::BackToMenu() {
     if (World* w = world()) w->loadScene(1);
+}
+
+void MenuPlaceholder::ShowPage(int index) {
+    for (std::size_t i = 0; i < Pages.size(); ++i) Pages[i]->setActive(static_cast<int>(i) == index);
 }
 
 void registerMenuPlaceholderTypes() {

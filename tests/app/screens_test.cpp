@@ -70,9 +70,10 @@ protected:
         }
         return p;
     }
-    // From the splash to city level 1 with its intro skipped.
+    // From the splash past the profile's welcome step to city level 1 with its intro skipped.
     void toLevelStart() {
-        run("seconds 5.1\npress Canvas/Panel/Play\nframes 3\npress Canvas/Skipbtn\nframes 30\n");
+        run("seconds 5.1\npress Canvas/Profile_Panel/WelcomePanel/Start\npress Canvas/Profile_Panel/Back\n"
+            "press Canvas/Panel/Play\nframes 3\npress Canvas/Skipbtn\nframes 30\n");
     }
 };
 
