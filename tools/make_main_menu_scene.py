@@ -176,7 +176,7 @@ def avatar_card():
 def picker_row(prefix, ax, ay, items, op, frame_path, art):
     out = []
     for i, item in enumerate(items):
-        x = ax + (i - (len(items) - 1) / 2) * 0.07
+        x = ax + (i - (len(items) - 1) / 2) * 0.062
         out.append(box(f"{prefix}Frame{i}", x, ay, 84, 64, [1, 0.85, 0.2, 1], active=(i == 0), blocks=False))
         out.append(obj(f"{prefix}{i}", [at_point(x, ay, 72, 52), {"type": "Image", "color": [1, 1, 1, 1]},
                                          {"type": "Button", "onClick": [call("Profile", "Profile_System", op, i)]}],
@@ -240,7 +240,7 @@ def profile_page():
         label("CompanyTxt", 0.17, 0.17, "", w=380, h=36, size=24, color=(1, 0.85, 0.3, 1)),
         entry("NameInput", 0.5, 0.8, "Driver name"),
         entry("CompanyInput", 0.5, 0.66, "Company"),
-        button("SaveBtn", 0.5, 0.55, "Save", [call("Profile", "Profile_System", "savename")], w=200, h=56,
+        button("SaveBtn", 0.5, 0.565, "Save", [call("Profile", "Profile_System", "savename")], w=200, h=56,
                color=GREEN),
         label("FlagsTitle", 0.5, 0.49, "Country", w=300, h=34, size=24, color=(0.75, 0.82, 0.92, 1)),
         *flag_row,
