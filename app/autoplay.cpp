@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "app/reach.hpp"
@@ -21,24 +22,29 @@ struct Autoplay::Screen {
     void (Autoplay::*play)();
 };
 
-// A campaign: its name in the report, and the button of the main menu that starts it.
+// A campaign: its name in the report, the main menu's button that leads to the level selection, and
+// there the mode button that opens its grid and the operation of its level buttons (with the level).
 struct Autoplay::Campaign {
     const char* name;
     const char* startType;
     const char* startOperation;
+    const char* selectionType;
+    const char* modeOperation;
+    const char* levelOperation;
 };
 
 // What a player does on each screen. A screen without a row stops the run, so a new screen (the
-// level selection, a consent form, the snow levels) is played once its row is here.
+// consent form, the snow levels) is played once its row is here.
 const Autoplay::Screen Autoplay::screens[] = {
     {"Start", &Autoplay::waitOnSplash},
     {"MainMenu", &Autoplay::playMainMenu},
+    {"Level_selection", &Autoplay::playLevelSelection},
     {"GamePlay", &Autoplay::playCityLevel},
 };
 
 // In the order a new player plays them.
 const Autoplay::Campaign Autoplay::campaigns[] = {
-    {"city", "MenuPlaceholder", "PlayCity"},
+    {"city", "MenuPlaceholder", "Play", "Level_Selection", "Carriermode", "SelectLevel"},
 };
 
 namespace {
@@ -85,6 +91,7 @@ int Autoplay::run(const std::function<void()>& frame, const std::function<bool()
             engineStart_ = -1;
             levelDone_ = false;
             pressedOn_ = false;
+            modeOpened_ = false;
             buttonsFound_ = false;
             buttons_.clear();
             cityController_ = nullptr;
@@ -128,6 +135,23 @@ void Autoplay::playMainMenu() {
         return;
     }
     pressedOn_ = press(c->startType, c->startOperation);
+}
+
+// Opens the campaign's grid, then presses the button of its next level once a finger can reach it (the
+// loading panel covers the grid until it is up).
+void Autoplay::playLevelSelection() {
+    const Campaign* c = nextCampaign();
+    if (!c) {
+        finish(0);
+        return;
+    }
+    if (pressedOn_) return;
+    const int next = completed_[static_cast<std::size_t>(c - campaigns)];
+    if (modeOpened_) {
+        pressedOn_ = press(c->selectionType, c->levelOperation, next);
+        return;
+    }
+    modeOpened_ = press(c->selectionType, c->modeOperation);
 }
 
 const Autoplay::Campaign* Autoplay::nextCampaign() const {
@@ -208,8 +232,9 @@ T* Autoplay::find(Ref<T>& cached) {
     return cached.get();
 }
 
-// Taps the first button a player can reach that calls `operation` of `type`; whether one fired.
-bool Autoplay::press(const char* type, const char* operation) {
+// Taps the first button a player can reach that calls `operation` of `type` (with `arg`, when given);
+// whether one fired.
+bool Autoplay::press(const char* type, const char* operation, std::optional<int> arg) {
     World& w = app_.world();
     if (!buttonsFound_) {
         for (Button* b : w.componentsOf<Button>()) buttons_.emplace_back(b);
@@ -221,7 +246,7 @@ bool Autoplay::press(const char* type, const char* operation) {
         if (!o || !o->activeInHierarchy() || !b->interactable()) continue;
         const auto& calls = b->onClick();
         if (std::none_of(calls.begin(), calls.end(), [&](const OperationBinding& c) {
-                return c.type() == type && c.operation() == operation;
+                return c.type() == type && c.operation() == operation && (!arg || c.arg() == *arg);
             }))
             continue;
         if (coveringObject(w, *o)) continue;

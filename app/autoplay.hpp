@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,10 @@ private:
     // The rows' handlers: each looks at the screen between frames and presses what a player would.
     void waitOnSplash();
     void playMainMenu();
+    void playLevelSelection();
     void playCityLevel();
 
-    bool press(const char* type, const char* operation);
+    bool press(const char* type, const char* operation, std::optional<int> arg = std::nullopt);
     template <class T>
     T* find(Ref<T>& cached);
     void finish(int status);
@@ -74,7 +76,8 @@ private:
     // On a level: the engine's start (game time, or < 0) and whether its result is in.
     double engineStart_ = -1;
     bool levelDone_ = false;
-    bool pressedOn_ = false;  // the button that leaves this screen was pressed
+    bool pressedOn_ = false;   // the button that leaves this screen was pressed
+    bool modeOpened_ = false;  // on the level selection: the campaign's grid was asked for
     // Looked up once a visit: the world's lists are long and a frame is short.
     std::vector<Ref<Button>> buttons_;
     bool buttonsFound_ = false;

@@ -32,6 +32,8 @@ void BM_CityRainMinute(benchmark::State& state) {
         test::TempDir dir("kerbside-bench-rain");
         app::Options o;
         o.dataDir = dir.path().string();
+        // Another assets folder (an older city) measures what the scene's art costs on one binary.
+        if (const char* assets = getenv("KERBSIDE_BENCH_ASSETS")) o.assetsDir = assets;
         o.frameStepGiven = true;
         app::GameApp game(o);
         std::string why;

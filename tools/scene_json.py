@@ -1,15 +1,23 @@
-"""What the scene generators share: the JSON layout of the files they write and the anchored UI
-rectangles. Python 3 standard library only."""
+"""What the scene generators share: writing scene JSON the way the game's files are laid out, and the
+UI's anchored rectangles. Python 3 standard library only."""
 
 import json
-import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-ASSETS = os.path.join(ROOT, "assets")
+
+def tidy(v):
+    if isinstance(v, float):
+        r = round(v, 3)
+        if r == 0:
+            return 0
+        return int(r) if r == int(r) else r
+    if isinstance(v, (list, tuple)):
+        return [tidy(x) for x in v]
+    if isinstance(v, dict):
+        return {k: tidy(x) for k, x in v.items()}
+    return v
 
 
 def dump(v, indent=0, width=110):
-    """JSON with short values on one line and long ones broken over lines, so diffs stay readable."""
     flat = json.dumps(v, separators=(", ", ": "))
     if len(flat) + indent <= width or not isinstance(v, (dict, list)) or not v:
         return flat
@@ -22,12 +30,7 @@ def dump(v, indent=0, width=110):
     return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
-def write(rel, doc, header):
-    """Writes `doc` under assets/ at `rel`, after the generator's header line."""
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(header + dump(doc) + "\n")
+FULL = (0, 0, 1, 1)
 
 
 def rect(anchors, offsets=(0, 0, 0, 0), order=0):
@@ -39,6 +42,3 @@ def rect(anchors, offsets=(0, 0, 0, 0), order=0):
 
 def at_point(ax, ay, w, h, order=0):
     return rect((ax, ay, ax, ay), (-w / 2, -h / 2, w / 2, h / 2), order)
-
-
-FULL = (0, 0, 1, 1)

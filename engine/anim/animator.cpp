@@ -44,7 +44,8 @@ const FieldCodec& FieldTraits<AnimMotion, void>::codec() {
 bool AnimMotionJson::fromJson(const json& j, AnimMotion& out, BindContext& ctx) {
     if (!j.is_object()) {
         ctx.error(
-            "expected a motion: {\"flag\", \"target\", \"position\", \"rotation\", \"seconds\", \"cycle\"}");
+            "expected a motion: {\"flag\", \"target\", \"position\", \"rotation\", \"seconds\", \"cycle\", "
+            "\"phase\"}");
         return false;
     }
     out = AnimMotion{};
@@ -73,9 +74,11 @@ bool AnimMotionJson::fromJson(const json& j, AnimMotion& out, BindContext& ctx) 
             ok = nonNegativeNumber(v, out.seconds, ctx) && ok;
         } else if (key == "cycle") {
             ok = nonNegativeNumber(v, out.cycle, ctx) && ok;
+        } else if (key == "phase") {
+            ok = nonNegativeNumber(v, out.phase, ctx) && ok;
         } else {
             ctx.error("unknown motion key \"" + key +
-                      "\" (a motion has flag, target, position, rotation, seconds, cycle)");
+                      "\" (a motion has flag, target, position, rotation, seconds, cycle, phase)");
             ok = false;
         }
     }
@@ -93,6 +96,7 @@ json AnimMotionJson::toJson(const AnimMotion& m) {
     if (m.hasPosition) j["position"] = vecToJson(&m.position.x, 3);
     if (m.hasRotation) j["rotation"] = vecToJson(&m.rotation.x, 3);
     if (m.cycle > 0) j["cycle"] = m.cycle;
+    if (m.phase > 0) j["phase"] = m.phase;
     return j;
 }
 
@@ -197,7 +201,7 @@ void Animator::advance(double dt) {
                 const AnimMotion& m = motions_[i];
                 const float w = tr.loopWeight[i];
                 if (m.cycle <= 0 || w <= 0 || targetOf(m) != o) continue;
-                const float phase = static_cast<float>(2 * 3.14159265358979 * tr.clock / m.cycle);
+                const float phase = static_cast<float>(2 * 3.14159265358979 * (tr.clock / m.cycle + m.phase));
                 pos += m.position * (w * std::abs(std::sin(phase)));
                 rot = rot * fromEuler(m.rotation * (w * std::sin(phase)));
             }

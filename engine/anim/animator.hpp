@@ -26,7 +26,8 @@ namespace kb {
 //
 // A looping motion (`cycle` above 0, seconds per cycle) adds a swing to the target while its flag is
 // true, fading in and out over `seconds`: `position` is the peak lift, reached twice a cycle (a
-// step's bob), `rotation` the peak sway either way, once a cycle.
+// step's bob), `rotation` the peak sway either way, once a cycle. `phase` (a fraction of a cycle) sets a
+// loop ahead of the others of its animator: 0.5 swings a leg opposite to the other.
 struct AnimMotion {
     std::string flag;
     ObjectRef target;  // "." (the animator's object) when not given
@@ -35,6 +36,7 @@ struct AnimMotion {
     glm::vec3 rotation{0};  // degrees, applied z, then x, then y
     float seconds = 0.5f;
     float cycle = 0;
+    float phase = 0;
 };
 
 template <>

@@ -13,8 +13,8 @@ namespace kb {
 class World;
 
 // The generated meshes a scene can name instead of a model file.
-inline constexpr std::array<const char*, 7> kPrimitiveMeshes = {"box",  "cylinder", "plane", "capsule",
-                                                                "quad", "arrow",    "sphere"};
+inline constexpr std::array<const char*, 8> kPrimitiveMeshes = {"box",  "cylinder", "plane",  "capsule",
+                                                                "quad", "arrow",    "sphere", "ball"};
 
 // A mesh as a scene names it: a primitive, or the path of a model file (anything with '/' or '.').
 // A bare word that is no primitive is a typo, and the scene load says so.

@@ -51,10 +51,16 @@ glm::vec2 Material::textureOffset(const std::string& property) const {
 nlohmann::json Material::state() const {
     nlohmann::json textures = nlohmann::json::object();
     for (const auto& [name, t] : textures_) textures[name] = t->name();
-    return {{"mainTexture", assetJson(mainTexture_)},
-            {"textures", textures},
-            {"offset", vecToJson(&mainOffset_.x, 2)},
-            {"color", vecToJson(&color_.x, 4)}};
+    nlohmann::json j = {{"mainTexture", assetJson(mainTexture_)},
+                        {"textures", textures},
+                        {"offset", vecToJson(&mainOffset_.x, 2)},
+                        {"color", vecToJson(&color_.x, 4)}};
+    if (tile_ != glm::vec2(0)) j["tile"] = vecToJson(&tile_.x, 2);
+    if (hasPanes()) {
+        j["panes"] = vecToJson(&panes_.x, 4);
+        j["paneColor"] = vecToJson(&paneColor_.x, 4);
+    }
+    return j;
 }
 
 }  // namespace kb

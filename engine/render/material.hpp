@@ -57,7 +57,24 @@ public:
     const glm::vec4& color() const { return color_; }
     void setColor(const glm::vec4& c) { color_ = c; }
 
-    // {"mainTexture": name, "textures": {"_EmissionMap": name}, "offset": [x, y], "color": [r, g, b, a]}
+    // Units of the object's scale one repeat of the textures covers on a face ([3, 3.5]: a window bay
+    // of a building whose box is scaled to metres), so one material fits walls of any size; 0 keeps
+    // the mesh's own texture coordinates.
+    const glm::vec2& tile() const { return tile_; }
+    void setTile(const glm::vec2& t) { tile_ = t; }
+
+    // Window panes the renderer draws on every repeat of the texture coordinates instead of reading
+    // an image: the rectangle (x0, y0, x1, y1, in fractions of a repeat) shows `paneColor`, the rest
+    // the material's colour. Cheaper per pixel than a picture on a software renderer, and sharp at
+    // any distance. All zero: no panes.
+    const glm::vec4& panes() const { return panes_; }
+    void setPanes(const glm::vec4& p) { panes_ = p; }
+    bool hasPanes() const { return panes_.z > panes_.x && panes_.w > panes_.y; }
+    const glm::vec4& paneColor() const { return paneColor_; }
+    void setPaneColor(const glm::vec4& c) { paneColor_ = c; }
+
+    // {"mainTexture": name, "textures": {"_EmissionMap": name}, "offset": [x, y], "color": [r, g, b, a],
+    // "tile": [u, v], "panes": [x0, y0, x1, y1], "paneColor": [r, g, b, a]} (the last three when set)
     nlohmann::json state() const override;
 
 private:
@@ -66,6 +83,9 @@ private:
     glm::vec2 mainOffset_{0};
     std::map<std::string, glm::vec2> offsets_;  // of the other properties
     glm::vec4 color_{1};
+    glm::vec2 tile_{0};
+    glm::vec4 panes_{0};
+    glm::vec4 paneColor_{0.2f, 0.28f, 0.36f, 1};
 };
 
 }  // namespace kb

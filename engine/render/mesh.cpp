@@ -132,6 +132,12 @@ bool makePrimitive(const std::string& name, MeshData& m) {
         std::vector<glm::vec4> p;
         sphereProfile(p, 0.5f, 0, -kPi / 2, kPi / 2, 12);
         lathe(m, p, seg);
+    } else if (name == "ball") {
+        // A sphere of few faces for the many of a street (tree crowns, heads): triangles cost a
+        // software renderer more than pixels at a distance.
+        std::vector<glm::vec4> p;
+        sphereProfile(p, 0.5f, 0, -kPi / 2, kPi / 2, 6);
+        lathe(m, p, 12);
     } else if (name == "capsule") {
         std::vector<glm::vec4> p;
         sphereProfile(p, 0.5f, -0.5f, -kPi / 2, 0, 6);

@@ -24,9 +24,9 @@ struct MeshData {
     void computeBounds();
 };
 
-// Sizes follow the usual conventions: box, sphere and quad 1 unit across, cylinder and capsule 2 high
-// and 1 across (along Y), plane 10 x 10 facing +Y, quad facing -Z, arrow flat on XZ pointing +Z.
-// False for a name that is no primitive.
+// Sizes follow the usual conventions: box, sphere, ball (a coarse sphere) and quad 1 unit across, cylinder
+// and capsule 2 high and 1 across (along Y), plane 10 x 10 facing +Y, quad facing -Z, arrow flat on XZ
+// pointing +Z. False for a name that is no primitive.
 bool makePrimitive(const std::string& name, MeshData& out);
 
 // Reads an OBJ file: positions, normals, texture coordinates, polygon faces (fanned into triangles),

@@ -38,6 +38,7 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;
+uniform vec2 uTile;
 out vec3 vLight;
 out vec2 vUv;
 out float vFog;
@@ -49,14 +50,21 @@ void main() {
     vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     vLight = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
     vUv = aUv;
+    // A tiled material repeats by the object's size across the face, not once per face.
+    if (uTile.x > 0.0) {
+        vec3 s = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+        vec3 a = abs(aNormal);
+        vUv *= (a.x > 0.5 ? s.zy : (a.y > 0.5 ? s.xz : s.xy)) / uTile;
+    }
     gl_Position = uViewProj * w;
     vFog = (gl_Position.w - uFog.x) / max(uFog.y - uFog.x, 0.001);
 }
 )";
 
-// Compiled twice: with TEXTURED 1 for materials with image textures, and with 0 for solid colours
-// (most of the city), which then sample nothing: on a software renderer texture reads are most of a
-// pixel's cost.
+// Compiled four times: TEXTURED 0 for solid colours, which sample nothing (on a software renderer
+// texture reads are most of a pixel's cost), 1 for an image main texture with a solid glow, 2 when
+// the emission map is an image too (lit windows), and 3 for window panes drawn by arithmetic on a
+// solid colour (the walls of the city, most of its pixels).
 constexpr const char* kMeshFs = R"(
 in vec3 vLight;
 in vec2 vUv;
@@ -68,15 +76,26 @@ uniform vec2 uOffset;
 uniform float uEmissionStrength;
 uniform vec3 uEmissionTint;
 uniform vec3 uFogColor;
+uniform vec4 uPanes;
+uniform vec4 uPaneColor;
 out vec4 fragColor;
 void main() {
-#if TEXTURED
+#if TEXTURED == 3
+    // The pane of this repeat, its edges softened over a pixel so distant walls do not shimmer, and
+    // its glass lighter towards the top, as it reflects the sky.
+    vec2 f = fract(vUv);
+    vec2 w = fwidth(vUv);
+    vec2 lo = smoothstep(uPanes.xy - w, uPanes.xy + w, f);
+    vec2 hi = vec2(1.0) - smoothstep(uPanes.zw - w, uPanes.zw + w, f);
+    float sky = 0.8 + 0.4 * clamp((f.y - uPanes.y) / (uPanes.w - uPanes.y), 0.0, 1.0);
+    vec4 base = mix(uColor, vec4(uPaneColor.rgb * sky, uPaneColor.a), lo.x * lo.y * hi.x * hi.y);
+#elif TEXTURED
     vec4 base = texture(uMain, vUv + uOffset) * uColor;
 #else
     vec4 base = uColor;
 #endif
     vec3 c = base.rgb * vLight;
-#if TEXTURED
+#if TEXTURED == 2
     c += texture(uEmission, vUv).rgb * uEmissionTint * uEmissionStrength;
 #else
     c += uEmissionTint * uEmissionStrength;
@@ -214,23 +233,32 @@ RenderSystem::~RenderSystem() {
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteProgram(meshProgram_);
     glDeleteProgram(solidProgram_);
+    glDeleteProgram(glowProgram_);
+    glDeleteProgram(paneProgram_);
     glDeleteProgram(particleProgram_);
 }
 
 void RenderSystem::setupGl() {
     meshProgram_ =
         program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 1\n") + kMeshFs).c_str());
+    glowProgram_ =
+        program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 2\n") + kMeshFs).c_str());
     solidProgram_ =
         program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 0\n") + kMeshFs).c_str());
+    paneProgram_ =
+        program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 3\n") + kMeshFs).c_str());
     particleProgram_ = program(kParticleVs, kParticleFs);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &particleVao_);
     whiteTexture_ = solidTexture(glm::vec4(1));
     textures_ = gl::TextureCache::forCurrentContext();
-    sampler_ = gl::makeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT);
-    glUseProgram(meshProgram_);
-    glUniform1i(loc(meshProgram_, "uMain"), 0);
-    glUniform1i(loc(meshProgram_, "uEmission"), 1);
+    // One mip level per pixel: blending two costs a software renderer a third more per textured pixel.
+    sampler_ = gl::makeSampler(GL_NEAREST_MIPMAP_NEAREST, GL_REPEAT);
+    for (GLuint p : {meshProgram_, glowProgram_}) {
+        glUseProgram(p);
+        glUniform1i(loc(p, "uMain"), 0);
+        glUniform1i(loc(p, "uEmission"), 1);
+    }
     glReady_ = true;
 }
 
@@ -356,6 +384,7 @@ void RenderSystem::draw(glm::ivec2 size) {
     const Atmosphere atm =
         atmosphere(cam->farPlane(), world_.qualityLevel(), raining, weather ? weather->rate() : 0);
     const glm::vec3 camPos = cam->object()->position();
+    const glm::vec3 camForward = cam->object()->forward();
     const glm::mat4 viewProj = viewProjection(*cam, size, atm.farPlane);
     glm::vec4 planes[6];
     frustumPlanes(viewProj, planes);
@@ -377,7 +406,8 @@ void RenderSystem::draw(glm::ivec2 size) {
         bool inside = true;
         for (int i = 0; i < 6 && inside; ++i)
             inside = glm::dot(glm::vec3(planes[i]), c) + planes[i].w >= -radius;
-        if (!inside) continue;
+        // Wholly past the end of the fog it would show only the fog's colour, which is the sky's.
+        if (!inside || glm::dot(c - camPos, camForward) - radius > atm.fogEnd) continue;
         Material* m = r->material();
         const bool transparent = m && m->color().a < 0.999f;
         const std::uint64_t key = (static_cast<std::uint64_t>(transparent) << 63) |
@@ -407,11 +437,14 @@ void RenderSystem::draw(glm::ivec2 size) {
     // The frame's light, fog and view for both mesh programs; the batches' own uniforms after.
     struct BatchUniforms {
         GLuint program;
-        GLint color, offset, emission, emissionTint;
+        GLint color, offset, emission, emissionTint, tile, panes, paneColor;
     };
-    BatchUniforms programs[2];
-    for (int t = 0; t < 2; ++t) {
-        const GLuint p = t ? meshProgram_ : solidProgram_;
+    BatchUniforms programs[4];
+    for (int t = 0; t < 4; ++t) {
+        const GLuint p = t == 0   ? solidProgram_
+                         : t == 1 ? meshProgram_
+                         : t == 2 ? glowProgram_
+                                  : paneProgram_;
         glUseProgram(p);
         glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(loc(p, "uLightDir"), 1, glm::value_ptr(lightDir));
@@ -419,8 +452,14 @@ void RenderSystem::draw(glm::ivec2 size) {
         glUniform3fv(loc(p, "uAmbient"), 1, glm::value_ptr(ambient));
         glUniform3f(loc(p, "uFogColor"), clear.r, clear.g, clear.b);
         glUniform2f(loc(p, "uFog"), atm.fogStart, atm.fogEnd);
-        programs[t] = {p, loc(p, "uColor"), loc(p, "uOffset"), loc(p, "uEmissionStrength"),
-                       loc(p, "uEmissionTint")};
+        programs[t] = {p,
+                       loc(p, "uColor"),
+                       loc(p, "uOffset"),
+                       loc(p, "uEmissionStrength"),
+                       loc(p, "uEmissionTint"),
+                       loc(p, "uTile"),
+                       loc(p, "uPanes"),
+                       loc(p, "uPaneColor")};
     }
     GLuint current = 0;
 
@@ -461,7 +500,9 @@ void RenderSystem::draw(glm::ivec2 size) {
         const Texture* emission = m ? m->getTexture("_EmissionMap") : nullptr;
         const bool mainImage = mainTex && !mainTex->file().empty();
         const bool emissionImage = emission && !emission->file().empty();
-        const BatchUniforms& u = programs[mainImage || emissionImage ? 1 : 0];
+        // Panes go on a solid colour: they take the place of a main picture.
+        const bool panes = m && m->hasPanes() && !mainImage && !emissionImage;
+        const BatchUniforms& u = programs[panes ? 3 : emissionImage ? 2 : mainImage ? 1 : 0];
         if (u.program != current) glUseProgram(current = u.program);
         if (mainImage || emissionImage) {
             glActiveTexture(GL_TEXTURE0);
@@ -478,6 +519,12 @@ void RenderSystem::draw(glm::ivec2 size) {
         glUniform4fv(u.color, 1, glm::value_ptr(color));
         const glm::vec2 off = m ? m->mainTextureOffset() : glm::vec2(0);
         glUniform2f(u.offset, off.x, off.y);
+        const glm::vec2 tile = m ? m->tile() : glm::vec2(0);
+        glUniform2f(u.tile, tile.x, tile.y);
+        if (panes) {
+            glUniform4fv(u.panes, 1, glm::value_ptr(m->panes()));
+            glUniform4fv(u.paneColor, 1, glm::value_ptr(m->paneColor()));
+        }
         glBindVertexArray(it.mesh->vao);
         // Point the instance attributes at this batch's range.
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);

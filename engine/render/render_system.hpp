@@ -83,7 +83,9 @@ private:
     bool glReady_ = false;
     Stats stats_;
 
-    unsigned meshProgram_ = 0, solidProgram_ = 0, particleProgram_ = 0;  // textured and solid-colour meshes
+    // Meshes with an image main texture, with an image emission map too, solid-coloured ones and
+    // solid ones with window panes.
+    unsigned meshProgram_ = 0, glowProgram_ = 0, solidProgram_ = 0, paneProgram_ = 0, particleProgram_ = 0;
     unsigned instanceVbo_ = 0, particleVao_ = 0;
     unsigned whiteTexture_ = 0;
     unsigned sampler_ = 0;

@@ -142,11 +142,13 @@ private:
     }
 
     void material(const std::string& name, const json& j, const std::string& ptr) {
-        bool ok = onlyKeys(j, {"mainTexture", "textures", "color", "offset"}, ptr);
+        bool ok =
+            onlyKeys(j, {"mainTexture", "textures", "color", "offset", "tile", "panes", "paneColor"}, ptr);
         Texture* main = nullptr;
         std::vector<std::pair<std::string, Texture*>> props;
         glm::vec4 color{1};
-        glm::vec2 offset{0};
+        glm::vec2 offset{0}, tile{0};
+        glm::vec4 panes{0}, paneColor = Material("").paneColor();  // the default glass
         if (auto it = j.find("mainTexture"); it != j.end() && !it->is_null()) {
             main = textureNamed(*it, ptr + "/mainTexture");
             ok = main && ok;
@@ -166,12 +168,35 @@ private:
         }
         if (auto it = j.find("color"); it != j.end()) ok = numbers(*it, &color.x, 4, ptr + "/color") && ok;
         if (auto it = j.find("offset"); it != j.end()) ok = numbers(*it, &offset.x, 2, ptr + "/offset") && ok;
+        if (auto it = j.find("tile"); it != j.end()) {
+            if (!numbers(*it, &tile.x, 2, ptr + "/tile")) {
+                ok = false;
+            } else if (!(tile.x > 0 && tile.y > 0)) {
+                fail(ptr + "/tile", "expected two sizes above 0, like [3, 3.5]");
+                ok = false;
+            }
+        }
+        if (auto it = j.find("panes"); it != j.end()) {
+            if (!numbers(*it, &panes.x, 4, ptr + "/panes")) {
+                ok = false;
+            } else if (!(0 <= panes.x && panes.x < panes.z && panes.z <= 1 && 0 <= panes.y &&
+                         panes.y < panes.w && panes.w <= 1)) {
+                fail(ptr + "/panes",
+                     "expected a rectangle [x0, y0, x1, y1] with 0 <= x0 < x1 <= 1 and 0 <= y0 < y1 <= 1");
+                ok = false;
+            }
+        }
+        if (auto it = j.find("paneColor"); it != j.end())
+            ok = numbers(*it, &paneColor.x, 4, ptr + "/paneColor") && ok;
         if (!ok) return;
         Material& m = get<Material>(name);
         m.setMainTexture(main);
         for (const auto& [prop, t] : props) m.setTexture(prop, t);
         m.setColor(color);
         m.setMainTextureOffset(offset);
+        m.setTile(tile);
+        m.setPanes(panes);
+        m.setPaneColor(paneColor);
     }
 
     void clip(const std::string& name, const json& j, const std::string& ptr) {

@@ -1,21 +1,21 @@
 #include "game/menus/menu_placeholder.hpp"
 
 #include "engine/core/world.hpp"
-#include "game/state/level_selection.hpp"
-#include "game/state/register.hpp"
+#include "game/ads/ads_manager.hpp"
 
 namespace kb::game {
 
 void MenuPlaceholder::describe(Describer<MenuPlaceholder>& d) {
-    d.operation("PlayCity", &MenuPlaceholder::PlayCity);
+    d.field("Loading", &MenuPlaceholder::Loading);
+    d.operation("Play", &MenuPlaceholder::Play);
     d.field("Pages", &MenuPlaceholder::Pages);
     d.operation("BackToMenu", &MenuPlaceholder::BackToMenu);
     d.operation("ShowPage", &MenuPlaceholder::ShowPage);
 }
 
-void MenuPlaceholder::PlayCity() {
-    Level_Selection::LevelNO = 0;
-    if (World* w = world()) w->loadScene("GamePlay");
+void MenuPlaceholder::Play() {
+    Loading->setActive(true);
+    startSequence(Playwait());
 }
 
 void MenuPlaceholder::BackToMenu() {
@@ -26,8 +26,11 @@ void MenuPlaceholder::ShowPage(int index) {
     for (std::size_t i = 0; i < Pages.size(); ++i) Pages[i]->setActive(static_cast<int>(i) == index);
 }
 
-void registerMenuPlaceholderTypes() {
-    registerOnce<MenuPlaceholder>("MenuPlaceholder");
+Sequence MenuPlaceholder::Playwait() {
+    co_await wait(1.5);
+    AdsManager::instance->showAdmobInterstitial();
+    co_await wait(3);
+    world()->loadScene("Level_selection");
 }
 
 }  // namespace kb::game

@@ -1,7 +1,7 @@
 #pragma once
-// A stand-in for the main menu and the level selection until those screens are built: one button that
-// starts city level 0, one that goes back to the main menu, and page buttons that switch between the
-// menu, the driver profile and the daily reward.
+// A stand-in for the main menu until that screen is built: its play button leads to the level
+// selection as the real menu's will, the snow placeholder's button goes back to the main menu, and page
+// buttons switch between the menu, the driver profile and the daily reward.
 #include <vector>
 
 #include "engine/core/meta.hpp"
@@ -12,17 +12,17 @@ class MenuPlaceholder : public Behaviour {
 public:
     static void describe(Describer<MenuPlaceholder>& d);
 
+    ObjectRef Loading;             // the loading panel, shown on the way to the level selection
     std::vector<ObjectRef> Pages;  // 0: the menu; the profile and the daily reward after it
 
-    // Selects city level 0 and loads "GamePlay".
-    void PlayCity();
+    // Shows the loading panel; 1.5 s later an interstitial request, 3 s after that "Level_selection".
+    void Play();
     // Loads the main menu (index 1 of the scene list).
     void BackToMenu();
     // Shows page `index` and hides the others.
     void ShowPage(int index);
-};
 
-// Registers MenuPlaceholder; safe to call more than once.
-void registerMenuPlaceholderTypes();
+    Sequence Playwait();
+};
 
 }  // namespace kb::game

@@ -1,9 +1,9 @@
 #pragma once
-// Registration of the menu scripts under their scene names.
+// Registration of the menus' scripts under their scene names.
 
 namespace kb::game {
 
-// The menus' scripts; safe to call more than once.
+// The menu screens; safe to call more than once.
 void registerMenuTypes();
 
 }  // namespace kb::game

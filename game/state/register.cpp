@@ -1,13 +1,11 @@
 #include "game/state/register.hpp"
 
-#include "game/state/level_selection.hpp"
 #include "game/state/music.hpp"
 #include "game/state/splash.hpp"
 
 namespace kb::game {
 
 void registerStateTypes() {
-    registerOnce<Level_Selection>("Level_Selection");
     registerOnce<splash>("splash");
     registerOnce<DoNotDestroyMusic>("DoNotDestroyMusic");
 }

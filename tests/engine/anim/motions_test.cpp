@@ -160,6 +160,39 @@ TEST(AnimatorMotions, AWalkBobsAndSwaysWhileOnAndSettlesWhenOff) {
     EXPECT_NEAR(glm::dot(body->localRotation(), glm::quat(1, 0, 0, 0)), 1, 1e-6f);
 }
 
+// Two legs on one walk, half a cycle apart: when one swings forward the other swings back.
+TEST(AnimatorMotions, APhaseSetsALoopAheadOfTheOthers) {
+    registerAnimTypes();
+    World w;
+    w.clock().setFixedFrameStep(1.0 / 60);
+    Object* walker = w.createObject("Walker");
+    Object* legs[2] = {w.createObject("LegL", walker), w.createObject("LegR", walker)};
+    auto* anim = w.addComponent<Animator>(walker);
+    std::vector<AnimMotion> motions;
+    for (int i = 0; i < 2; ++i) {
+        AnimMotion m;
+        m.flag = "walk";
+        m.target = ObjectRef(legs[i]);
+        m.hasRotation = true;
+        m.rotation = {25, 0, 0};
+        m.seconds = 0;
+        m.cycle = 0.8f;
+        m.phase = i * 0.5f;
+        motions.push_back(m);
+    }
+    anim->setMotions(motions);
+    anim->setBool("walk", true);
+    float widest = 0;
+    for (int i = 0; i < 48; ++i) {
+        w.frame(0);
+        const float a = (legs[0]->localRotation() * glm::vec3(0, -1, 0)).z;
+        const float b = (legs[1]->localRotation() * glm::vec3(0, -1, 0)).z;
+        EXPECT_NEAR(a, -b, 1e-4f);
+        widest = std::max(widest, std::abs(a));
+    }
+    EXPECT_NEAR(widest, std::sin(glm::radians(25.0f)), 0.01f);
+}
+
 // Scene data: a motion is checked key by key and every fault is reported where it is.
 class Collect : public BindContext {
 public:
@@ -183,6 +216,9 @@ TEST(AnimatorMotions, SceneDataIsCheckedWhereItIsWrong) {
          nullptr},
         {R"([{"flag": "back", "target": ".", "position": [0, 1, 2]}])", nullptr},
         {R"([{"flag": "walk", "cycle": 0.8, "position": [0, 0.05, 0]}])", nullptr},
+        {R"([{"flag": "walk", "cycle": 0.8, "phase": 0.5, "rotation": [20, 0, 0]}])", nullptr},
+        {R"([{"flag": "walk", "cycle": 0.8, "phase": -0.5}])",
+         "/motions/0/phase: expected a number not below 0"},
         {R"([{"target": "./Door"}])", "/motions/0: a motion needs a \"flag\""},
         {R"([{"flag": "open"}, {"flag": "open", "seconds": -1}])",
          "/motions/1/seconds: expected a number not below 0"},

@@ -20,6 +20,7 @@ TEST(MeshTest, PrimitivesHaveTheirConventionalSizeAndOutwardNormals) {
         {"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
         {"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
         {"sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"ball", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
         {"plane", {-5, 0, -5}, {5, 0, 5}},
         {"quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
     };

@@ -82,6 +82,12 @@ protected:
         return glm::vec4(px[i], px[i + 1], px[i + 2], px[i + 3]) / 255.0f;
     }
     glm::vec4 centre() { return pixel(glm::vec2(kSize) / 2.0f); }
+    // The pixel where a point of the world shows.
+    glm::vec4 pixelOf(glm::vec3 p) {
+        const auto at = RenderSystem::worldToScreen(*camera, kSize, p);
+        EXPECT_TRUE(at) << "behind the camera";
+        return at ? pixel(*at) : glm::vec4(-1);
+    }
 
     static std::unique_ptr<Window> window_;
     static std::string openError_;
@@ -238,6 +244,52 @@ TEST_F(RenderSystemTest, FogFadesDistantObjectsIntoTheSky) {
     // Towards the clear colour (0, 0, 0.5).
     EXPECT_LT(far.r, near.r - 0.2f);
     EXPECT_GT(far.b, near.b + 0.2f);
+    EXPECT_EQ(renderer->stats().drawn, 1);
+    // Wholly past the fog's end (420 m on a clear day) it is the sky's colour, so it is not drawn.
+    b->setPosition({0, 1, 560});
+    const glm::vec4 gone = centre();
+    EXPECT_EQ(renderer->stats().drawn, 0);
+    EXPECT_NEAR(gone.b, 0.5f, 0.01f);
+    EXPECT_NEAR(gone.r, 0.0f, 0.01f);
+}
+
+// A picture half red, half green across: once over the face it shows both halves; tiled by the
+// object's size, a 2 m face with a 4 m tile shows only the first quarter of it, red.
+TEST_F(RenderSystemTest, ATiledMaterialRepeatsByTheObjectsSizeNotPerFace) {
+    fs::create_directories(assets / "textures");
+    std::uint8_t halves[8 * 4];
+    for (int x = 0; x < 8; ++x) {
+        const std::uint8_t c[4] = {static_cast<std::uint8_t>(x < 4 ? 255 : 0),
+                                   static_cast<std::uint8_t>(x < 4 ? 0 : 255), 0, 255};
+        std::copy(c, c + 4, halves + x * 4);
+    }
+    ASSERT_TRUE(stbi_write_png((assets / "textures/halves.png").c_str(), 8, 1, 4, halves, 32));
+    Texture& file = world->addAsset<Texture>("Halves");
+    file.setFile("textures/halves.png");
+    paint->setColor({1, 1, 1, 1});
+    paint->setMainTexture(&file);
+    box({0, 1, 0}, paint);  // 2 m across, its front face 9 m from the camera
+    const glm::vec3 left(-0.5f, 1, -1), right(0.5f, 1, -1);
+    EXPECT_GT(std::abs(pixelOf(left).r - pixelOf(right).r), 0.2f) << "untiled, the two halves show";
+    paint->setTile({4, 4});
+    for (const glm::vec3 p : {left, right}) {
+        const glm::vec4 c = pixelOf(p);
+        EXPECT_GT(c.r, 0.2f);
+        EXPECT_LT(c.g, 0.05f);
+    }
+}
+
+// Panes on a red wall, one bay per metre: the middle of a bay is glass, its edge wall.
+TEST_F(RenderSystemTest, PanesShowTheirGlassInTheMiddleOfEveryBayAndTheWallAround) {
+    paint->setTile({1, 1});
+    paint->setPanes({0.25f, 0.25f, 0.75f, 0.75f});
+    paint->setPaneColor({0, 0, 1, 1});
+    box({0, 1, 0}, paint);  // 2 m across: two bays each way on the face towards the camera
+    const glm::vec4 g = pixelOf({0.5f, 1.5f, -1}), w = pixelOf({0.02f, 1.02f, -1});
+    EXPECT_GT(g.b, 0.2f);
+    EXPECT_LT(g.r, 0.05f);
+    EXPECT_GT(w.r, 0.2f);
+    EXPECT_LT(w.b, 0.05f);
 }
 
 TEST_F(RenderSystemTest, WeatherDrawsWhileItsObjectIsActiveAndQualityThinsIt) {

@@ -76,7 +76,8 @@ protected:
 const char* kAssets = R"({
     "textures": {"bus0": {"file": "textures/bus0.png"}, "white": {"color": [1, 1, 1, 0.5]}},
     "materials": {"BusBody": {"mainTexture": "bus0", "textures": {"_EmissionMap": "white"},
-                              "color": [0.5, 0.5, 0.5, 1], "offset": [0.25, 0]},
+                              "color": [0.5, 0.5, 0.5, 1], "offset": [0.25, 0], "tile": [3, 3.5]},
+                  "Wall": {"tile": [3, 3.5], "panes": [0.2, 0.3, 0.8, 0.9], "paneColor": [0, 0, 1, 1]},
                   "Plain": {}},
     "clips": {"door": {"file": "sounds/door.wav"}, "horn": {"synth": "chime", "duration": 1.2},
               "drone": {"synth": "drone"}}
@@ -103,6 +104,11 @@ TEST_F(AssetLoaderTest, LoadsTexturesMaterialsAndClipsThatScenesName) {
     EXPECT_EQ(body->getTexture("_EmissionMap"), world.asset<Texture>("white"));
     EXPECT_FLOAT_EQ(body->color().r, 0.5f);
     EXPECT_FLOAT_EQ(body->mainTextureOffset().x, 0.25f);
+    EXPECT_EQ(body->tile(), glm::vec2(3, 3.5f));
+    EXPECT_EQ(world.asset<Material>("Plain")->tile(), glm::vec2(0));
+    EXPECT_EQ(world.asset<Material>("Wall")->panes(), glm::vec4(0.2f, 0.3f, 0.8f, 0.9f));
+    EXPECT_EQ(world.asset<Material>("Wall")->paneColor(), glm::vec4(0, 0, 1, 1));
+    EXPECT_FALSE(world.asset<Material>("Plain")->hasPanes());
     EXPECT_EQ(world.asset<Material>("Plain")->mainTexture(), nullptr);
     // A WAV file is read at once, as float samples at the mixer's rate; without a "duration" a clip
     // lasts as long as its sound.
@@ -174,27 +180,32 @@ TEST_P(AssetErrorTest, NamesTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Assets, AssetErrorTest,
-    testing::Values(AssetCase{"UnknownSection", R"("sounds": {})", "/sounds: unknown key \"sounds\""},
-                    AssetCase{"MissingFile", R"("clips": {"door": {"file": "sounds/nope.wav"}})",
-                              "/clips/door/file: no file {dir}/sounds/nope.wav"},
-                    AssetCase{"FileAndSynth", R"("clips": {"c": {"file": "sounds/door.wav", "synth": "x"}})",
-                              "/clips/c: a clip has either \"file\" or \"synth\""},
-                    AssetCase{"UnknownTexture", R"("materials": {"M": {"mainTexture": "bus9"}})",
-                              "/materials/M/mainTexture: no texture \"bus9\" in \"textures\""},
-                    AssetCase{"UnknownProperty",
-                              R"("materials": {"M": {"textures": {"_EmissionMap": "nope"}}})",
-                              "/materials/M/textures/_EmissionMap: no texture \"nope\" in \"textures\""},
-                    AssetCase{"ShortColour", R"("materials": {"M": {"color": [1, 1, 1]}})",
-                              "/materials/M/color: expected an array of 4 numbers"},
-                    AssetCase{"MisspeltKey", R"("materials": {"M": {"ofset": [0, 0]}})",
-                              "/materials/M/ofset: unknown key \"ofset\""},
-                    AssetCase{"UnknownSynth", R"("clips": {"horn": {"synth": "horn"}})",
-                              "/clips/horn/synth: no synthesised sound \"horn\" "
-                              "(there are chime, drone)"},
-                    AssetCase{"UnreadableWav", R"("clips": {"c": {"file": "sounds/broken.wav"}})",
-                              "/clips/c/file: cannot read {dir}/sounds/broken.wav as a WAV sound: ", true},
-                    AssetCase{"NegativeDuration", R"("clips": {"h": {"synth": "chime", "duration": -1}})",
-                              "/clips/h/duration: expected a length in seconds (a number, 0 or more)"}),
+    testing::Values(
+        AssetCase{"UnknownSection", R"("sounds": {})", "/sounds: unknown key \"sounds\""},
+        AssetCase{"MissingFile", R"("clips": {"door": {"file": "sounds/nope.wav"}})",
+                  "/clips/door/file: no file {dir}/sounds/nope.wav"},
+        AssetCase{"FileAndSynth", R"("clips": {"c": {"file": "sounds/door.wav", "synth": "x"}})",
+                  "/clips/c: a clip has either \"file\" or \"synth\""},
+        AssetCase{"UnknownTexture", R"("materials": {"M": {"mainTexture": "bus9"}})",
+                  "/materials/M/mainTexture: no texture \"bus9\" in \"textures\""},
+        AssetCase{"UnknownProperty", R"("materials": {"M": {"textures": {"_EmissionMap": "nope"}}})",
+                  "/materials/M/textures/_EmissionMap: no texture \"nope\" in \"textures\""},
+        AssetCase{"ShortColour", R"("materials": {"M": {"color": [1, 1, 1]}})",
+                  "/materials/M/color: expected an array of 4 numbers"},
+        AssetCase{"MisspeltKey", R"("materials": {"M": {"ofset": [0, 0]}})",
+                  "/materials/M/ofset: unknown key \"ofset\""},
+        AssetCase{"FlatTile", R"("materials": {"M": {"tile": [3, 0]}})",
+                  "/materials/M/tile: expected two sizes above 0, like [3, 3.5]"},
+        AssetCase{"PanesOutsideTheTile", R"("materials": {"M": {"panes": [0.2, 0.3, 1.2, 0.8]}})",
+                  "/materials/M/panes: expected a rectangle [x0, y0, x1, y1] with 0 <= x0 < x1 <= 1 "
+                  "and 0 <= y0 < y1 <= 1"},
+        AssetCase{"UnknownSynth", R"("clips": {"horn": {"synth": "horn"}})",
+                  "/clips/horn/synth: no synthesised sound \"horn\" "
+                  "(there are chime, drone)"},
+        AssetCase{"UnreadableWav", R"("clips": {"c": {"file": "sounds/broken.wav"}})",
+                  "/clips/c/file: cannot read {dir}/sounds/broken.wav as a WAV sound: ", true},
+        AssetCase{"NegativeDuration", R"("clips": {"h": {"synth": "chime", "duration": -1}})",
+                  "/clips/h/duration: expected a length in seconds (a number, 0 or more)"}),
     [](const testing::TestParamInfo<AssetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
