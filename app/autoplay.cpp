@@ -127,7 +127,14 @@ void Autoplay::playMainMenu() {
         finish(0);
         return;
     }
-    if (!pressedOn_) pressedOn_ = press(c->startType, c->startOperation);
+    if (pressedOn_) return;
+    // The first start opens on the profile's welcome step: pass it and go back to the menu, as a
+    // player who sets up the profile later would.
+    if (press("Profile_System", "Second")) {
+        press("MenuPlaceholder", "ShowPage");
+        return;
+    }
+    pressedOn_ = press(c->startType, c->startOperation);
 }
 
 // Opens the campaign's grid, then presses the button of its next level once a finger can reach it (the

@@ -8,7 +8,9 @@ namespace kb::game {
 void MenuPlaceholder::describe(Describer<MenuPlaceholder>& d) {
     d.field("Loading", &MenuPlaceholder::Loading);
     d.operation("Play", &MenuPlaceholder::Play);
+    d.field("Pages", &MenuPlaceholder::Pages);
     d.operation("BackToMenu", &MenuPlaceholder::BackToMenu);
+    d.operation("ShowPage", &MenuPlaceholder::ShowPage);
 }
 
 void MenuPlaceholder::Play() {
@@ -18,6 +20,10 @@ void MenuPlaceholder::Play() {
 
 void MenuPlaceholder::BackToMenu() {
     if (World* w = world()) w->loadScene(1);
+}
+
+void MenuPlaceholder::ShowPage(int index) {
+    for (std::size_t i = 0; i < Pages.size(); ++i) Pages[i]->setActive(static_cast<int>(i) == index);
 }
 
 Sequence MenuPlaceholder::Playwait() {

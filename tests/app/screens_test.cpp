@@ -70,9 +70,9 @@ protected:
         }
         return p;
     }
-    // From the splash to city level 1 with its intro skipped.
+    // From the splash past the profile's welcome step to city level 1 with its intro skipped.
     void toLevelStart() {
-        run("seconds 5.1\n"
+        run("seconds 5.1\npress Canvas/Profile_Panel/WelcomePanel/Start\npress Canvas/Profile_Panel/Back\n"
             "press Canvas/Panel/Play\nseconds 4.5\nframes 1\n"
             "press Canvas/ModePanel/City\nseconds 4\n"
             "press Canvas/LevelPanel/L1\nseconds 4\nframes 3\n"
