@@ -1215,7 +1215,7 @@ def scene():
         dict(name=f"L1CamPos{i}", **place_keys(f, look(f, t))) for i, (f, t) in enumerate(cam_marks)]}
     l7a, l7b = (-30.0, 6.0, 28.0), (24.0, 3.0, 48.0)
     bus = {"prefab": "Bus", "name": "Player", **place_keys(starts[0]),
-           "components": [{"type": "VehicleController", "steeringSensitivity": 1.0, "engineTorque": 2150,
+           "components": [{"type": "VehicleController", "engineTorque": 2150,
                            "controllable": True, "engineRunning": False, "brakeForce": 90000, "topSpeed": 60,
                            "maxSteerAngle": 35, "wheelRadius": WHEEL_RADIUS, "suspensionRestLength": 0.3,
                            "wheels": [f"./Wheel{i}" for i in range(len(WHEELS))], "engineSound": "./EngineHum"},

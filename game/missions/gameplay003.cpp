@@ -109,10 +109,9 @@ void Gameplay003::start() {
             if (m) m->setTexture("_EmissionMap", *tex);
     }
 
-    if (auto* vc = Player ? Player->getComponent<VehicleController>() : nullptr)
-        SensitivitySlider->setValue(vc->steeringSensitivity);
-    else
-        Log::error("Gameplay003.Player has no VehicleController; the sensitivity slider keeps its value");
+    if (!Player || !Player->getComponent<VehicleController>())
+        Log::error("Gameplay003.Player has no VehicleController");
+    SensitivitySlider->setValue(VehicleController::steeringSensitivity());
 
     w.setMasterVolume(1);
     hide(rcc_cam);

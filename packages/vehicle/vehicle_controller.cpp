@@ -248,7 +248,8 @@ private:
         const float pushNewtons = std::max(std::abs(wheelForce) - rolling, 0.0f) * (wheelForce < 0 ? -1 : 1);
 
         const float maxSteer = glm::radians(c.lockAt(speed * 3.6f));
-        const float target = std::clamp(in.steer * c.steeringSensitivity, -1.0f, 1.0f) * maxSteer;
+        const float target =
+            std::clamp(in.steer * VehicleController::steeringSensitivity(), -1.0f, 1.0f) * maxSteer;
         const float rate = glm::radians(std::clamp(c.maxSteerAngle.value, 0.0f, 80.0f)) / kSteerSeconds * dt;
         c.steer_ += std::clamp(target - c.steer_, -rate, rate);
 
@@ -273,12 +274,17 @@ private:
 
 VehicleController::VehicleController() = default;
 
+float VehicleController::sensitivity_ = 1;
+
+void VehicleController::setSteeringSensitivity(float s) {
+    if (std::isfinite(s) && s > 0) sensitivity_ = s;
+}
+
 VehicleController::~VehicleController() {
     if (system_) system_->remove(*this);
 }
 
 void VehicleController::describe(Describer<VehicleController>& d) {
-    d.field("steeringSensitivity", &VehicleController::steeringSensitivity);
     d.field("engineTorque", &VehicleController::engineTorque);
     d.field("controllable", &VehicleController::controllable);
     d.field("engineRunning", &VehicleController::engineRunning);

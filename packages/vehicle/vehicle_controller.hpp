@@ -30,8 +30,13 @@ public:
     ~VehicleController() override;
     static void describe(Describer<VehicleController>& d);
 
+    // The player's steering sensitivity: it multiplies the steering input before it is limited to full
+    // lock. Like the control scheme it is the player's for the whole run, so every bus of every scene
+    // steers with it. Values that are not finite or not above 0 are ignored.
+    static float steeringSensitivity() { return sensitivity_; }
+    static void setSteeringSensitivity(float s);
+
     // ---- settings (scene fields; the tuning ones refuse values out of range when the scene loads) ----
-    float steeringSensitivity = 1;       // multiplies the steering input before it is limited to full lock
     float engineTorque = 2000;           // newton metres of the engine, times driveRatio at the driven wheels
     bool controllable = true;            // false while a script has taken the bus out of the player's hands
     bool engineRunning = false;          // until started the bus does not drive; the brakes hold it
@@ -91,6 +96,7 @@ public:
     nlohmann::json state() const override;  // {"engineRunning", "reverse", "speedKmh", "wheelsOnGround"}
 
 private:
+    static float sensitivity_;
     friend class VehicleSystem;
     struct Rig;
     std::unique_ptr<Rig> rig_;

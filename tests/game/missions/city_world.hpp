@@ -225,7 +225,7 @@ private:
         auto* body = w.addComponent<RigidBody>(bus);
         body->setKind(BodyKind::Kinematic);
         auto* vehicle = w.addComponent<VehicleController>(bus);
-        vehicle->steeringSensitivity = 0.7f;
+        VehicleController::setSteeringSensitivity(0.7f);
         auto* stops = w.addComponent<Player003>(bus);
 
         gp->material1 = material1;

@@ -1,6 +1,7 @@
 // The bus on its raycast vehicle: resting, driving, steering, braking, turning hard, trigger volumes
 // under it, being put somewhere by a script, and the controls that drive it.
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cmath>
 #include <optional>
@@ -182,7 +183,7 @@ TEST(BusSteering, SensitivityScalesTheTurnRate) {
     std::vector<Case> cases{{0.25f, 0}, {0.5f, 0}, {1.0f, 0}, {3.0f, 0}};
     for (Case& c : cases) {
         Road r;
-        r.vc->steeringSensitivity = c.sensitivity;
+        VehicleController::setSteeringSensitivity(c.sensitivity);
         r.vc->topSpeed = 20;
         r.speedUpTo(19.5f);
         Input::setKey(Key::Up, true);
@@ -196,6 +197,23 @@ TEST(BusSteering, SensitivityScalesTheTurnRate) {
     EXPECT_NEAR(cases[0].turnFromStraight / cases[2].turnFromStraight, 0.25f, 0.08f);
     EXPECT_NEAR(cases[1].turnFromStraight / cases[2].turnFromStraight, 0.5f, 0.1f);
     EXPECT_NEAR(cases[3].turnFromStraight, cases[2].turnFromStraight, 0.05f * cases[2].turnFromStraight);
+}
+
+// The sensitivity is the player's for the whole run: a bus made later steers with it, and values that
+// would stop or flip the steering are refused.
+TEST(BusSteering, SensitivityOutlivesTheBusAndRefusesNonsense) {
+    test::ControlSchemeGuard scheme;
+    VehicleController::setSteeringSensitivity(0.6f);
+    {
+        Road r;  // its guard starts at 1 and puts 0.6 back when it goes
+        VehicleController::setSteeringSensitivity(2);
+    }
+    EXPECT_FLOAT_EQ(VehicleController::steeringSensitivity(), 0.6f);
+    for (float bad :
+         {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        VehicleController::setSteeringSensitivity(bad);
+        EXPECT_FLOAT_EQ(VehicleController::steeringSensitivity(), 0.6f) << bad;
+    }
 }
 
 // A steering key or button winds the steering on while it is held (full lock after a second) and
