@@ -1,9 +1,9 @@
 // The bus on its raycast vehicle: resting, driving, steering, braking, turning hard, trigger volumes
 // under it, being put somewhere by a script, and the controls that drive it.
 #include <gtest/gtest.h>
-#include <limits>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "engine/core/field_json.hpp"
