@@ -13,8 +13,10 @@
 #include "app/autoplay.hpp"
 #include "app/game_app.hpp"
 #include "app/options.hpp"
+#include "app/reset_progress.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/sdl_window.hpp"
+#include "engine/store/prefs.hpp"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -55,6 +57,21 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::cout << usage();
         return 0;
+    }
+    if (options->version) {
+        std::cout << "kerbside " << KERBSIDE_VERSION << "\n";
+        return 0;
+    }
+    if (options->resetProgress) {
+        const std::filesystem::path dataDir = options->dataDir.empty()
+                                                  ? kb::PrefsStore::defaultDataDir()
+                                                  : std::filesystem::path(options->dataDir);
+        Ask ask;
+        if (!options->headless)
+            ask = [](const std::string& question) {
+                return kb::askInDialog("Kerbside", question, "Start over", "Keep my progress");
+            };
+        return resetProgress(dataDir, ask, std::cin, std::cout, std::cerr);
     }
 
     std::ifstream scriptFile;

@@ -99,6 +99,19 @@ bool WindowPause::paused(double now) const {
     return minimised_ || background_ || (!focused_ && now - focusLostAt_ >= kFocusGrace);
 }
 
+std::optional<bool> askInDialog(const std::string& title, const std::string& question, const std::string& yes,
+                                const std::string& no) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, no.c_str()},
+        {0, 1, yes.c_str()},
+    };
+    const SDL_MessageBoxData box{
+        SDL_MESSAGEBOX_WARNING, nullptr, title.c_str(), question.c_str(), 2, buttons, nullptr};
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return std::nullopt;
+    return chosen == 1;
+}
+
 Window::~Window() {
     if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
     if (context_) SDL_GL_DeleteContext(context_);

@@ -31,6 +31,11 @@ private:
     double focusLostAt_ = 0;
 };
 
+// Asks a question in a dialog of the desktop's, with a button for yes and one for no (also Escape or
+// closing the dialog). Nullopt when no dialog can be shown (no display).
+std::optional<bool> askInDialog(const std::string& title, const std::string& question, const std::string& yes,
+                                const std::string& no);
+
 class Window {
 public:
     struct Events {
