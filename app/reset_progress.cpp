@@ -15,8 +15,9 @@ int resetProgress(const std::filesystem::path& dataDir, const Ask& ask, std::ist
         out << "kerbside: there is no stored progress in " << dataDir.string() << ": nothing to reset\n";
         return 0;
     }
-    const std::string question = "Start over? Your cash, levels and driver profile in " + dataDir.string() +
-                                 " are moved aside (kept, not deleted), and the next start is a new game.";
+    const std::string question = "Start over?\n\nYour cash, levels and driver profile in " +
+                                 dataDir.string() +
+                                 " are moved aside (kept, not deleted),\nand the next start is a new game.";
     std::optional<bool> yes = ask ? ask(question) : std::nullopt;
     if (!yes) {
         out << question << "\nType yes to start over: " << std::flush;
