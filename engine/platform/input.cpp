@@ -18,6 +18,7 @@ struct State {
     std::string text;
     glm::ivec2 screen{1280, 720};
     float tilt = 0;
+    bool controller = false;
 };
 
 State& s() {
@@ -66,6 +67,9 @@ glm::ivec2 Input::screenSize() {
 }
 float Input::tilt() {
     return s().tilt;
+}
+bool Input::controllerInUse() {
+    return s().controller;
 }
 
 void Input::beginFrame() {
@@ -129,6 +133,9 @@ void Input::setScreenSize(glm::ivec2 size) {
 }
 void Input::setTilt(float t) {
     s().tilt = std::clamp(t, -1.0f, 1.0f);
+}
+void Input::setControllerInUse(bool on) {
+    s().controller = on;
 }
 void Input::reset() {
     s() = State{};

@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct SDL_Window;
 union SDL_Event;
@@ -76,8 +78,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    void* controller_ = nullptr;
-    int controllerId_ = -1;
+    // Every game controller plugged in, by SDL's instance id: any of them drives.
+    std::vector<std::pair<int, void*>> controllers_;
     bool paused_ = false;
     WindowPause pause_;
     std::function<double()> now_;
