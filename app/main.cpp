@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // An autoplay's report is the output; the log's lines go to its file only.
+    if (options->autoplay) kb::Log::setEcho(false);
     if (!app.start()) {
         std::cerr << "kerbside: the game's data has errors (listed above); not starting\n";
         return 1;
@@ -123,8 +125,6 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     auto step = std::chrono::duration<double>(app.frameStep());
     if (options->autoplay) {
-        // The report is the output; the log's lines go to its file only.
-        kb::Log::setEcho(false);
         Autoplay autoplay(app, std::cout);
         const int status = autoplay.run(
             [&] {

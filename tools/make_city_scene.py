@@ -997,9 +997,13 @@ def calls(*bindings):
     return out
 
 
-def button(name, ax, ay, text, on_click, w=240, h=72, active=True, extra=None, order=0):
+def button(name, ax, ay, text, on_click, w=240, h=72, active=True, extra=None, order=0, role=None):
+    """role: "confirm" (Enter, a controller's A) or "back" (Escape, B, Start) when no button has the focus."""
+    press = {"type": "Button", "onClick": on_click}
+    if role:
+        press["role"] = role
     o = {"name": name, "components": [at_point(ax, ay, w, h, order), {"type": "Image", "color": [0.15, 0.45, 0.8, 1]},
-                                      {"type": "Label", "text": text}, {"type": "Button", "onClick": on_click}]}
+                                      {"type": "Label", "text": text}, press]}
     if not active:
         o["active"] = False
     if extra:
@@ -1098,10 +1102,12 @@ def canvas():
         # The bus does not drive until its engine is started; the button then clears away.
         button("EngineStart", 0.5, 0.12, "Start engine",
                calls(("Player", "VehicleController", "StartEngine"), ("Canvas/EngineStart", "Activator", "Hide")),
-               extra=[{"type": "Activator"}]),
+               extra=[{"type": "Activator"}], role="confirm"),
         # Over the intro's picture and its black cut, which it skips.
-        button("Skipbtn", 0.92, 0.93, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False, order=95),
-        button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80, h=80),
+        button("Skipbtn", 0.92, 0.93, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False, order=95,
+               role="confirm"),
+        button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80, h=80,
+               role="back"),
         {"name": "PausePanel", "active": False,
          "components": [rect(FULL, order=70), {"type": "Image", "color": [0, 0, 0, 0.75]}, {"type": "Activator"}],
          "children": [
@@ -1109,7 +1115,7 @@ def canvas():
              # Home on the left, as on the level-complete and failed panels.
              button("Home", 0.3, 0.72, "Home", calls((pause, "Activator", "Hide"), (gm, g, "Home"))),
              button("Restart", 0.5, 0.72, "Restart", calls((pause, "Activator", "Hide"), (gm, g, "Restart"))),
-             button("Resume", 0.7, 0.72, "Resume", calls((gm, g, "Resume"), (pause, "Activator", "Hide"))),
+             button("Resume", 0.7, 0.72, "Resume", calls((gm, g, "Resume"), (pause, "Activator", "Hide")), role="back"),
              label("SensitivityLabel", 0.3, 0.5, "Steering"),
              slider("SensitivitySlider", 0.62, 0.5, 0.2, 2.0, 1.0),
              label("MusicLabel", 0.3, 0.38, "Music"),
@@ -1122,14 +1128,14 @@ def canvas():
              label("Title", 0.5, 0.8, "Level complete"),
              label("CashCaption", 0.42, 0.62, "Cash", 200),
              label("completeTextcash", 0.58, 0.62, "0", 200),
-             button("Next", 0.7, 0.35, "Next", calls((gm, g, "Next"))),
+             button("Next", 0.7, 0.35, "Next", calls((gm, g, "Next")), role="confirm"),
              button("Restart", 0.5, 0.35, "Restart", calls((gm, g, "Restart"))),
              button("Home", 0.3, 0.35, "Home", calls((gm, g, "Home")))]},
         {"name": "Level_failed", "active": False,
          "components": [rect(FULL, order=80), {"type": "Image", "color": [0.3, 0.05, 0.05, 0.85]}],
          "children": [
              label("Title", 0.5, 0.8, "Level failed"),
-             button("Restart", 0.5, 0.35, "Restart", calls((gm, g, "Restart"))),
+             button("Restart", 0.5, 0.35, "Restart", calls((gm, g, "Restart")), role="confirm"),
              button("Home", 0.3, 0.35, "Home", calls((gm, g, "Home")))]},
         {"name": "L1camPic", "active": False,
          "components": [rect(FULL, order=60), {"type": "Image", "color": [0.55, 0.7, 0.85, 1]},
