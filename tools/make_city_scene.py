@@ -409,12 +409,13 @@ def assets():
         "Skin": (0.87, 0.68, 0.55), "Trousers": (0.18, 0.2, 0.28), "Kerb": (0.78, 0.77, 0.74),
         "Hub": (0.7, 0.72, 0.75), "LampPost": (0.22, 0.24, 0.26), "Trunk": (0.35, 0.25, 0.15),
         "Leaves": (0.2, 0.42, 0.18), "LeavesLight": (0.32, 0.52, 0.22), "Bench": (0.5, 0.33, 0.18),
-        "Bumper": (0.12, 0.12, 0.13), "Glass": (0.3, 0.45, 0.6), "BusRoof": (0.82, 0.83, 0.85),
+        "Bumper": (0.12, 0.12, 0.13), "Glass": (0.3, 0.45, 0.6),
     }
     materials = {
         # The two bus materials wear the chosen livery, as main texture and as lit windows.
         "BusBody": {"mainTexture": "Livery0", "textures": {"_EmissionMap": "Livery0"}},
-        # A darker shade of the livery for the trim stripe.
+        # A darker shade of the livery for the trim stripe and the roof: the follow camera sees the
+        # roof most, and it shows the player's livery.
         "BusTrim": {"mainTexture": "Livery0", "textures": {"_EmissionMap": "Livery0"},
                     "color": [0.5, 0.5, 0.5, 1]},
         # Panes between pillars, 1.35 m apart along the side.
@@ -778,7 +779,7 @@ def bus_shell():
         visual("Windscreen", "box", "BusGlass", (0, 2.0, 6.0), (2.3, 1.5, 0.04)),
         visual("Sign", "box", "BusSign", (0, 2.98, 6.02), (2.0, 0.34, 0.04)),
         visual("Stripe", "box", "BusTrim", (0, 1.3, 0), (2.54, 0.3, 12.04)),
-        visual("Roof", "box", "BusRoof", (0, 3.22, 0), (2.3, 0.06, 11.4)),
+        visual("Roof", "box", "BusTrim", (0, 3.22, 0), (2.3, 0.06, 11.4)),
         visual("BumperFront", "box", "Bumper", (0, 0.55, 6.05), (2.52, 0.3, 0.12)),
         visual("BumperRear", "box", "Bumper", (0, 0.55, -6.05), (2.52, 0.3, 0.12)),
         visual("LightL", "box", "LampHead", (-0.95, 0.95, 6.02), (0.35, 0.18, 0.04)),
