@@ -44,7 +44,7 @@ const Autoplay::Screen Autoplay::screens[] = {
 
 // In the order a new player plays them.
 const Autoplay::Campaign Autoplay::campaigns[] = {
-    {"city", "MenuPlaceholder", "Play", "Level_Selection", "Carriermode", "SelectLevel"},
+    {"city", "Main_Menu", "PLAY", "Level_Selection", "Carriermode", "SelectLevel"},
 };
 
 namespace {
@@ -128,10 +128,11 @@ void Autoplay::playMainMenu() {
         return;
     }
     if (pressedOn_) return;
-    // The first start opens on the profile's welcome step: pass it and go back to the menu, as a
-    // player who sets up the profile later would.
+    // The first start opens on the profile's welcome step: pass it and go back to the menu with the
+    // profile's back button (the one shown button that hides a page), as a player who sets up the
+    // profile later would.
     if (press("Profile_System", "Second")) {
-        press("MenuPlaceholder", "ShowPage");
+        press("Activator", "Hide");
         return;
     }
     pressedOn_ = press(c->startType, c->startOperation);

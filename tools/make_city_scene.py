@@ -108,8 +108,15 @@ DROP_FIGURES = [[0, 1, 2], [3, 4, 5], [6, 7], [8, 0, 1, 2], [9, 10, 11], [12, 13
                 [16, 17, 18], [19, 20, 21, 22], [23, 24, 25], list(range(10))]
 FIGURE_COUNT = 26
 
-LIVERIES = [(0.85, 0.12, 0.10), (0.95, 0.70, 0.10), (0.12, 0.35, 0.80), (0.10, 0.60, 0.30),
-            (0.95, 0.95, 0.95), (0.55, 0.20, 0.65), (0.95, 0.45, 0.10)]
+# The seven liveries: (body colour, stripe colour, lettering colour, lettering, stripe style). Each is a
+# picture on the bus's side: the skirt carries the lettering, the band under the windows the stripe.
+LIVERIES = [((0.85, 0.12, 0.10), (1.0, 1.0, 1.0), (1.0, 1.0, 1.0), "KERBSIDE", "band"),
+            ((0.95, 0.72, 0.10), (0.1, 0.1, 0.1), (0.1, 0.1, 0.1), "SCHOOL", "checks"),
+            ((0.12, 0.35, 0.80), (1.0, 1.0, 1.0), (0.95, 0.85, 0.2), "CITYLINK", "wave"),
+            ((0.10, 0.55, 0.28), (0.95, 0.85, 0.15), (1.0, 1.0, 1.0), "GREENLINE", "band"),
+            ((0.93, 0.93, 0.93), (0.85, 0.1, 0.1), (0.1, 0.2, 0.6), "EXPRESS", "double"),
+            ((0.35, 0.15, 0.50), (0.8, 0.8, 0.85), (0.8, 0.8, 0.85), "NIGHT BUS", "wave"),
+            ((0.95, 0.45, 0.10), (0.2, 0.2, 0.22), (1.0, 1.0, 1.0), "AIRPORT", "checks")]
 
 
 class GeometryError(Exception):
@@ -265,6 +272,19 @@ GLYPHS = {
     "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
     "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
     " ": ["00000"] * 7,
+    # The liveries' lettering.
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
 }
 SIGN_TEXT = "1 CITY CENTRE"
 
@@ -322,6 +342,47 @@ def textures_list():
                 return (1, 0.65, 0.1, 1)
         return (0.04, 0.03, 0.02, 1)
     out.append(("sign.png", sign_w, 9, sign))
+    out.extend(livery_pictures())
+    return out
+
+
+# A livery picture is LIVERY_W x LIVERY_H on each long side of the body (12 m x 2.9 m, row 0 at the
+# foot): rows below LIVERY_TRIM are the skirt under the trim stripe, rows from LIVERY_BAND to the
+# windows the band under them, rows above LIVERY_ROOF the strip over the windows.
+LIVERY_W, LIVERY_H = 256, 80
+LIVERY_TRIM, LIVERY_BAND, LIVERY_WINDOWS, LIVERY_ROOF = 23, 32, 42, 67
+LETTER_SCALE = 2
+
+
+def livery_pictures():
+    out = []
+    for i, (body, stripe, ink, text, style) in enumerate(LIVERIES):
+        text_w = (6 * len(text) - 1) * LETTER_SCALE
+        left = (LIVERY_W - text_w) // 2
+
+        def pixel(x, y, body=body, stripe=stripe, ink=ink, text=text, style=style, left=left):
+            # Lettering on the skirt, drawn mirrored: each long face runs its u from right to left as
+            # seen from its side, so it reads the right way round from both.
+            mx = LIVERY_W - 1 - x
+            gx, gy = (mx - left) // LETTER_SCALE, (18 - y) // LETTER_SCALE
+            if 0 <= gy < 7 and 0 <= gx < 6 * len(text) and gx % 6 < 5 and mx >= left and y <= 18:
+                if GLYPHS[text[gx // 6]][gy][gx % 6] == "1":
+                    return (*ink, 1)
+            band = LIVERY_BAND <= y < LIVERY_WINDOWS
+            if style == "band" and (band or LIVERY_ROOF + 4 <= y < LIVERY_ROOF + 7):
+                return (*stripe, 1)
+            if style == "double" and (LIVERY_BAND <= y < LIVERY_BAND + 4 or LIVERY_WINDOWS - 4 <= y < LIVERY_WINDOWS
+                                      or 2 <= y < 4):
+                return (*stripe, 1)
+            if style == "checks" and band and ((x // 5) + (y // 5)) % 2 == 0:
+                return (*stripe, 1)
+            if style == "wave":
+                crest = LIVERY_BAND + 5 + 5 * math.sin(x / LIVERY_W * 4 * math.pi)
+                if crest - 3 <= y < crest + 3 or (y >= LIVERY_ROOF and x > LIVERY_W * 0.75):
+                    return (*stripe, 1)
+            # A little darker towards the foot, as the light falls.
+            return shade(body, 0.85 + 0.15 * min(1.0, y / LIVERY_TRIM))
+        out.append((f"livery{i}.png", LIVERY_W, LIVERY_H, pixel))
     return out
 
 
@@ -333,7 +394,7 @@ def write_textures():
 # ---- assets -------------------------------------------------------------------------------------
 
 def assets():
-    textures = {f"Livery{i}": {"color": [*c, 1]} for i, c in enumerate(LIVERIES)}
+    textures = {}
     textures["White"] = {"color": [1, 1, 1, 1]}
     textures["Dim"] = {"color": [0.25, 0.3, 0.35, 1]}  # windows lit from inside
     textures["Glow"] = {"color": [1.0, 0.85, 0.55, 1]}  # street lamps and headlights
@@ -353,7 +414,8 @@ def assets():
     materials = {
         # The two bus materials wear the chosen livery, as main texture and as lit windows.
         "BusBody": {"mainTexture": "Livery0", "textures": {"_EmissionMap": "Livery0"}},
-        # A darker shade of the livery for the skirt and the roof.
+        # A darker shade of the livery for the trim stripe and the roof: the follow camera sees the
+        # roof most, and it shows the player's livery.
         "BusTrim": {"mainTexture": "Livery0", "textures": {"_EmissionMap": "Livery0"},
                     "color": [0.5, 0.5, 0.5, 1]},
         # Panes between pillars, 1.35 m apart along the side.
@@ -388,6 +450,13 @@ def assets():
         "ShelterGlass": {"mainTexture": "White", "color": [0.6, 0.75, 0.85, 0.35]},
         "LampHead": {"mainTexture": "White", "color": [1, 0.95, 0.8, 1], "textures": {"_EmissionMap": "Glow"}},
         "TailLight": {"mainTexture": "White", "color": [0.8, 0.08, 0.05, 1], "textures": {"_EmissionMap": "Red"}},
+        # The main menu's showroom: polished floor tiles 2 m across, the turntable and its lit rim.
+        "ShowroomFloor": {"mainTexture": "White", "color": [0.16, 0.17, 0.2, 1], "tile": [2, 2],
+                          "panes": [0.03, 0.03, 0.97, 0.97], "paneColor": [0.3, 0.32, 0.37, 1]},
+        "ShowroomWall": {"mainTexture": "White", "color": [0.2, 0.24, 0.32, 1], "tile": [5, 4],
+                         "panes": [0.08, 0.25, 0.92, 0.95], "paneColor": [0.1, 0.14, 0.22, 1]},
+        "Turntable": {"mainTexture": "White", "color": [0.42, 0.44, 0.48, 1]},
+        "TurntableRim": {"mainTexture": "White", "color": [0.95, 0.62, 0.1, 1], "textures": {"_EmissionMap": "Glow"}},
     }
     for name, c in colours.items():
         materials[name] = {"mainTexture": "White", "color": [*c, 1]}
@@ -693,6 +762,35 @@ def clothes(material):
     return {"Body": m, "ArmL/Arm": m, "ArmR/Arm": m}
 
 
+def bus_shell():
+    """What the bus looks like, its wheels included: the body in the livery's two materials (BusBody
+    and BusTrim), glass, sign, bumpers, lights and shadow. The showroom of the main menu shows it too."""
+    wheels = []
+    for i, (x, z) in enumerate(WHEELS):
+        # The controller spins and steers the wheel object; the bars across the hub show it turning.
+        out = 0.16 if x > 0 else -0.16
+        wheels.append({"name": f"Wheel{i}", "position": [x, WHEEL_RADIUS, z], "rotation": [0, 0, 90], "children": [
+            visual("Tyre", "cylinder", "Tyre", (0, 0, 0), (2 * WHEEL_RADIUS, 0.15, 2 * WHEEL_RADIUS)),
+            visual("Spoke0", "box", "Hub", (0, -out, 0), (0.7, 0.02, 0.12)),
+            visual("Spoke1", "box", "Hub", (0, -out, 0), (0.12, 0.02, 0.7))]})
+    return [
+        visual("Body", "box", "BusBody", (0, 1.75, 0), (2.5, 2.9, 12.0)),
+        visual("Windows", "box", "BusGlass", (0, 2.3, -0.3), (2.52, 0.9, 10.8)),
+        visual("Windscreen", "box", "BusGlass", (0, 2.0, 6.0), (2.3, 1.5, 0.04)),
+        visual("Sign", "box", "BusSign", (0, 2.98, 6.02), (2.0, 0.34, 0.04)),
+        visual("Stripe", "box", "BusTrim", (0, 1.3, 0), (2.54, 0.3, 12.04)),
+        visual("Roof", "box", "BusTrim", (0, 3.22, 0), (2.3, 0.06, 11.4)),
+        visual("BumperFront", "box", "Bumper", (0, 0.55, 6.05), (2.52, 0.3, 0.12)),
+        visual("BumperRear", "box", "Bumper", (0, 0.55, -6.05), (2.52, 0.3, 0.12)),
+        visual("LightL", "box", "LampHead", (-0.95, 0.95, 6.02), (0.35, 0.18, 0.04)),
+        visual("LightR", "box", "LampHead", (0.95, 0.95, 6.02), (0.35, 0.18, 0.04)),
+        visual("RearWindow", "box", "BusGlass", (0, 2.6, -6.0), (1.6, 0.6, 0.04)),
+        visual("TailL", "box", "TailLight", (-1.0, 1.0, -6.02), (0.25, 0.3, 0.04)),
+        visual("TailR", "box", "TailLight", (1.0, 1.0, -6.02), (0.25, 0.3, 0.04)),
+        visual("Shadow", "plane", "Shadow", (0, 0.03, 0), (0.34, 1, 1.36)),
+        *wheels]
+
+
 def bus_prefab():
     seats = []
     for i in range(10):
@@ -707,14 +805,6 @@ def bus_prefab():
              "components": [{"type": "Camera", "depth": 2}]} for i, (f, t) in enumerate(angles)]
     door = (BUS_HALF_W + 0.01, 1.45, DOOR_Z)
     door_open = (BUS_HALF_W + 0.12, 1.45, DOOR_Z + 1.1)  # slid out and back along the side
-    wheels = []
-    for i, (x, z) in enumerate(WHEELS):
-        # The controller spins and steers the wheel object; the bars across the hub show it turning.
-        out = 0.16 if x > 0 else -0.16
-        wheels.append({"name": f"Wheel{i}", "position": [x, WHEEL_RADIUS, z], "rotation": [0, 0, 90], "children": [
-            visual("Tyre", "cylinder", "Tyre", (0, 0, 0), (2 * WHEEL_RADIUS, 0.15, 2 * WHEEL_RADIUS)),
-            visual("Spoke0", "box", "Hub", (0, -out, 0), (0.7, 0.02, 0.12)),
-            visual("Spoke1", "box", "Hub", (0, -out, 0), (0.12, 0.02, 0.7))]})
     return {
         "name": "Bus", "tag": "Player",
         "components": [
@@ -724,21 +814,7 @@ def bus_prefab():
              "center": [0, (BUS_SIZE[1] + BODY_CLEARANCE) / 2, 0]},
         ],
         "children": [
-            visual("Body", "box", "BusBody", (0, 1.75, 0), (2.5, 2.9, 12.0)),
-            visual("Windows", "box", "BusGlass", (0, 2.3, -0.3), (2.52, 0.9, 10.8)),
-            visual("Windscreen", "box", "BusGlass", (0, 2.0, 6.0), (2.3, 1.5, 0.04)),
-            visual("Sign", "box", "BusSign", (0, 2.98, 6.02), (2.0, 0.34, 0.04)),
-            visual("Stripe", "box", "BusTrim", (0, 1.3, 0), (2.54, 0.3, 12.04)),
-            visual("Roof", "box", "BusTrim", (0, 3.22, 0), (2.3, 0.06, 11.4)),
-            visual("BumperFront", "box", "Bumper", (0, 0.55, 6.05), (2.52, 0.3, 0.12)),
-            visual("BumperRear", "box", "Bumper", (0, 0.55, -6.05), (2.52, 0.3, 0.12)),
-            visual("LightL", "box", "LampHead", (-0.95, 0.95, 6.02), (0.35, 0.18, 0.04)),
-            visual("LightR", "box", "LampHead", (0.95, 0.95, 6.02), (0.35, 0.18, 0.04)),
-            visual("RearWindow", "box", "BusGlass", (0, 2.6, -6.0), (1.6, 0.6, 0.04)),
-            visual("TailL", "box", "TailLight", (-1.0, 1.0, -6.02), (0.25, 0.3, 0.04)),
-            visual("TailR", "box", "TailLight", (1.0, 1.0, -6.02), (0.25, 0.3, 0.04)),
-            visual("Shadow", "plane", "Shadow", (0, 0.03, 0), (0.34, 1, 1.36)),
-            *wheels,
+            *bus_shell(),
             {"name": "Door", "position": list(door), "components": [
                 mesh("box", "Door"), {"type": "Animator", "flags": ["open", "close"], "motions": [
                     {"flag": "open", "position": list(door_open), "seconds": 0.8},

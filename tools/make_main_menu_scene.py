@@ -7,15 +7,17 @@ Re-run after changing anything below, from the repository root:
 
 and commit the generator together with the file it writes. Python 3 standard library only.
 
-The scene holds the stand-in menu page (its Play button leads to the level selection), the driver
-profile page and the daily reward page. MenuPlaceholder.ShowPage switches between the three pages;
-the profile's start decides whether the first start opens on its welcome step. Layout is on the
-1280 x 720 reference canvas.
+The scene is a showroom: the bus turns on its stand (drag to turn it, it spins slowly otherwise) behind
+the main menu (Main_Menu: cash, the driver's name and picture, the livery arrows, play, settings, the
+links and exit), with the driver profile page and the daily reward page over it. Buttons switch the
+pages with the Activator on each; the profile's start decides whether the first start opens on its
+welcome step. Layout is on the 1280 x 720 reference canvas; the showroom is in metres.
 """
 
 import os
 import sys
 
+from make_city_scene import LIVERIES, bus_shell, look, visual
 from scene_json import FULL, at_point, dump, rect, tidy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -37,8 +39,14 @@ FLAGS = [((0.0, 0.35, 0.8), (1, 1, 1), (0.85, 0.1, 0.15)), ((0.1, 0.1, 0.1), (0.
 LOGOS = [("KB", (0.95, 0.6, 0.1)), ("CX", (0.2, 0.7, 0.4)), ("MT", (0.6, 0.3, 0.8)), ("RL", (0.9, 0.25, 0.3))]
 DAY_CASH = [200, 300, 500, 800, 1200]
 NAME_LIMIT = 24  # characters of a name or company entry
+# The links of the menu's buttons (reserved example addresses until the game has its own pages).
+LINKS = {"Rateus": "https://kerbside.example/rate", "Privacy": "https://kerbside.example/privacy",
+         "MoreGames": "https://kerbside.example/games", "BusGamesAd": "https://kerbside.example/bus-games"}
+# Slider ranges: volumes as audio volumes, the steering sensitivity as in the levels' settings.
+VOLUME_RANGE = (0.0, 1.0)
+SENSITIVITY_RANGE = (0.2, 2.0)
 
-PAGE_MENU, PAGE_PROFILE, PAGE_REWARD = 0, 1, 2
+MENU = "Canvas/Panel"
 
 DARK = [0.07, 0.12, 0.22, 1]
 CARD = [0.12, 0.2, 0.34, 1]
@@ -46,6 +54,7 @@ BLUE = [0.15, 0.45, 0.8, 1]
 GREEN = [0.15, 0.6, 0.25, 1]
 AMBER = [0.95, 0.62, 0.1, 1]
 GREY = [0.35, 0.38, 0.45, 1]
+RED = [0.8, 0.2, 0.2, 1]
 
 
 def rgba(c, a=1):
@@ -61,8 +70,16 @@ def call(target, typ, op, arg=None):
     return c
 
 
-def show_page(page):
-    return call("Menu", "MenuPlaceholder", "ShowPage", page)
+def show(path):
+    return call(path, "Activator", "Show")
+
+
+def hide(path):
+    return call(path, "Activator", "Hide")
+
+
+def menu(op, arg=None):
+    return call("Menu", "Main_Menu", op, arg)
 
 
 def obj(name, components, children=None, active=True):
@@ -103,17 +120,111 @@ def activator():
 
 
 # ---- the menu page ------------------------------------------------------------------------------
+# Over the showroom: the title, the driver's card (picture, name) and the cash at the top, the livery
+# arrows beside the bus, play at the foot, settings, the links and exit down the left, the
+# cross-promotion card on the right. The top corners stay clear for the banners.
+
+def face(name, i, size, c, active, label_name=True):
+    """Driver i's picture: a face of `size` pixels with hair, eyes and mouth."""
+    k = size / 150
+    kids = [box("Hair", 0.5, 0.95, 160 * k, 40 * k, [0.2, 0.13, 0.08, 1], blocks=False),
+            box("EyeL", 0.32, 0.62, 18 * k, 18 * k, [0.1, 0.1, 0.1, 1], blocks=False),
+            box("EyeR", 0.68, 0.62, 18 * k, 18 * k, [0.1, 0.1, 0.1, 1], blocks=False),
+            box("Mouth", 0.5, 0.3, 60 * k, 10 * k, [0.55, 0.15, 0.15, 1], blocks=False)]
+    if label_name:
+        kids.append(label("Name", 0.5, -0.12, name, w=200, h=36, size=24))
+    return box(f"Driver{i}", 0.5, 0.55 if label_name else 0.5, size, size, rgba(c), kids, active=active,
+               blocks=False)
+
 
 def menu_page():
-    return obj("Panel", [rect(FULL, order=PAGE_MENU + 1), {"type": "Image", "color": [0.1, 0.25, 0.45, 1]}], [
-        label("Title", 0.5, 0.7, "Kerbside", w=800, h=100, size=64),
-        button("Play", 0.5, 0.4, "Play", [call("Menu", "MenuPlaceholder", "Play")], w=320, h=100,
-               color=GREEN, size=40),
-        button("ProfileBtn", 0.12, 0.9, "Profile", [show_page(PAGE_PROFILE)], w=200, h=60),
+    pictures = [face(name, i, 70, c, active=False, label_name=False) for i, (name, _, c) in enumerate(DRIVERS)]
+    link_buttons = [("Rate", "Rate us", "Rateus"), ("Privacy", "Privacy", "Privacy"),
+                    ("MoreGames", "More games", "MoreGames")]
+    side = [button("SettingsBtn", 0.075, 0.62, "Settings", [menu("SettingBtn")], w=170, h=60, color=BLUE, size=26)]
+    for k, (name, text, op) in enumerate(link_buttons):
+        side.append(button(name, 0.075, 0.51 - 0.1 * k, text, [menu(op, LINKS[op])], w=170, h=56, color=CARD,
+                           size=24))
+    side.append(button("Exit", 0.075, 0.1, "Exit", [menu("Game_Exitbtn"), show("Canvas/ExitPanel")], w=170,
+                       h=56, color=RED, size=26))
+    return obj("Panel", [rect(FULL, order=1), activator()], [
+        box("TitleBar", 0.5, 0.915, 520, 96, [0.05, 0.08, 0.15, 0.75], [
+            label("Title", 0.5, 0.62, "KERBSIDE", w=520, h=60, size=56, color=(1, 0.8, 0.2, 1)),
+            label("Subtitle", 0.5, 0.2, "city bus driver", w=520, h=30, size=22, color=(0.8, 0.88, 1, 1))],
+            blocks=False),
+        # The driver's card opens the profile.
+        obj("ProfileBtn", [at_point(0.15, 0.8, 300, 96), {"type": "Image", "color": [0.05, 0.08, 0.15, 0.8]},
+                           {"type": "Button", "onClick": [hide(MENU), show(P)]}], [
+            box("Frame", 0.16, 0.5, 80, 80, [0.2, 0.32, 0.5, 1], pictures, blocks=False),
+            label("PlayerName", 0.64, 0.64, "", w=190, h=36, size=26, align="left"),
+            label("Hint", 0.64, 0.28, "Driver profile >", w=190, h=28, size=20, color=(1, 0.8, 0.2, 1),
+                  align="left")]),
+        box("CashBar", 0.87, 0.8, 260, 70, [0.05, 0.08, 0.15, 0.8], [
+            box("Coin", 0.14, 0.5, 40, 40, [1, 0.8, 0.2, 1],
+                [label("Sign", 0.5, 0.5, "$", w=40, h=40, size=28, color=(0.45, 0.3, 0.0, 1))], blocks=False),
+            label("Caption", 0.42, 0.5, "Cash", w=90, h=40, size=24, color=(1, 0.85, 0.3, 1), align="left"),
+            label("Cash", 0.78, 0.5, "0", w=120, h=40, size=32, align="right")], blocks=False),
         # Shown by DailyCash only while a reward is due.
-        button("RewardBtn", 0.88, 0.9, "Daily reward!", [show_page(PAGE_REWARD)], w=220, h=60, color=AMBER,
+        button("RewardBtn", 0.87, 0.68, "Daily reward!", [hide(MENU), show(R)], w=260, h=60, color=AMBER,
                active=False),
+        # LeftBtn steps on to the next livery up to the last, then Rightbtn steps back down to the first.
+        button("LeftBtn", 0.79, 0.5, ">", [menu("left")], w=90, h=110, color=[0.05, 0.08, 0.15, 0.75], size=60),
+        button("Rightbtn", 0.21, 0.5, "<", [menu("right")], w=90, h=110, color=[0.05, 0.08, 0.15, 0.75], size=60,
+               active=False),
+        box("LiveryHint", 0.5, 0.265, 300, 40, [0.05, 0.08, 0.15, 0.75],
+            [label("Text", 0.5, 0.5, "Choose your livery", w=300, h=40, size=24, color=(0.85, 0.9, 1, 1))],
+            blocks=False),
+        button("Play", 0.5, 0.13, "PLAY", [menu("PLAY")], w=340, h=100, color=GREEN, size=52),
+        *side,
+        obj("BusGames", [at_point(0.905, 0.2, 210, 150), {"type": "Image", "color": [0.85, 0.2, 0.25, 1]},
+                         {"type": "Button", "onClick": [menu("BusGamesAd", LINKS["BusGamesAd"])]}], [
+            box("Bus", 0.5, 0.62, 150, 48, AMBER, [
+                box("Windows", 0.5, 0.7, 130, 14, [0.55, 0.8, 0.95, 1], blocks=False),
+                box("WheelL", 0.22, 0.0, 24, 24, [0.1, 0.1, 0.1, 1], blocks=False),
+                box("WheelR", 0.78, 0.0, 24, 24, [0.1, 0.1, 0.1, 1], blocks=False)], blocks=False),
+            label("Text", 0.5, 0.22, "More bus games", w=200, h=34, size=22)]),
     ])
+
+
+def settings_panel():
+    S = "Canvas/Settingpanel"
+
+    def row(name, y, text, op, lo, hi, value):
+        return [label(f"{name}Label", 0.2, y, text, w=200, h=40, size=26, align="left"),
+                obj(name, [at_point(0.62, y, 380, 36),
+                           {"type": "Slider", "min": lo, "max": hi, "value": value,
+                            "onValueChanged": [menu(op)]}])]
+
+    def choice(name, x, y, text, op):
+        return button(name, x, y, text, [menu(op)], w=150, h=54, color=CARD, size=24)
+
+    return obj("Settingpanel", [rect(FULL, order=5), {"type": "Image", "color": [0, 0, 0, 0.55]}, activator()], [
+        box("Box", 0.5, 0.5, 760, 560, DARK, [
+            label("Title", 0.5, 0.92, "Settings", w=400, h=60, size=44),
+            *row("MusicSlider", 0.78, "Music", "MusicControl", *VOLUME_RANGE, 0.6),
+            *row("SoundSlider", 0.66, "Sound", "SoundControl", *VOLUME_RANGE, 1.0),
+            *row("SensitivitySlider", 0.54, "Steering", "streeingSensity", *SENSITIVITY_RANGE, 1.0),
+            label("ControlsLabel", 0.2, 0.4, "Controls", w=200, h=40, size=26, align="left"),
+            choice("Buttens", 0.43, 0.4, "Buttons", "Buttens"),
+            choice("Tilt", 0.64, 0.4, "Tilt", "Tilt"),
+            choice("Steering", 0.85, 0.4, "Wheel", "Steering"),
+            label("QualityLabel", 0.2, 0.27, "Graphics", w=200, h=40, size=26, align="left"),
+            choice("LowQulity", 0.43, 0.27, "Low", "LowQulity"),
+            choice("MediumQulity", 0.64, 0.27, "Medium", "MediumQulity"),
+            choice("HighQulity", 0.85, 0.27, "High", "HighQulity"),
+            button("Close", 0.5, 0.1, "Close", [hide(S)], w=220, h=60, color=GREEN, size=30),
+        ]),
+    ], active=False)
+
+
+def exit_panel():
+    E = "Canvas/ExitPanel"
+    return obj("ExitPanel", [rect(FULL, order=6), {"type": "Image", "color": [0, 0, 0, 0.6]}, activator()], [
+        box("Box", 0.5, 0.5, 520, 260, DARK, [
+            label("Text", 0.5, 0.7, "Leave Kerbside?", w=500, h=60, size=36),
+            button("Yes", 0.3, 0.27, "Quit", [menu("Game_Exit")], w=180, h=64, color=RED),
+            button("No", 0.7, 0.27, "Stay", [menu("No"), hide(E)], w=180, h=64, color=GREEN)])],
+        active=False)
 
 
 # ---- the profile page ---------------------------------------------------------------------------
@@ -126,13 +237,7 @@ def flag_art(stripes, w, h):
 
 
 def avatar_card():
-    faces = [box(f"Driver{i}", 0.5, 0.55, 150, 150, rgba(c), [
-        box("Hair", 0.5, 0.95, 160, 40, [0.2, 0.13, 0.08, 1], blocks=False),
-        box("EyeL", 0.32, 0.62, 18, 18, [0.1, 0.1, 0.1, 1], blocks=False),
-        box("EyeR", 0.68, 0.62, 18, 18, [0.1, 0.1, 0.1, 1], blocks=False),
-        box("Mouth", 0.5, 0.3, 60, 10, [0.55, 0.15, 0.15, 1], blocks=False),
-        label("Name", 0.5, -0.12, name, w=200, h=36, size=24)], active=(i == 0), blocks=False)
-        for i, (name, _, c) in enumerate(DRIVERS)]
+    faces = [face(name, i, 150, c, active=(i == 0)) for i, (name, _, c) in enumerate(DRIVERS)]
     flags = [box(f"Flag{i}", 0.14, 0.12, 66, 44, [1, 1, 1, 1], flag_art(s, 66, 44), active=(i == 0), blocks=False)
              for i, s in enumerate(FLAGS)]
     logos = [box(f"Logo{i}", 0.86, 0.12, 56, 56, rgba(c), [label("Text", 0.5, 0.5, t, w=56, h=56, size=24)],
@@ -199,7 +304,7 @@ def profile_page():
     logo_row = picker_row("Logo", 0.5, 0.22, LOGOS, "SelectLogo", "",
                           lambda l: [box("Art", 0.5, 0.5, 72, 52, rgba(l[1]),
                                          [label("Text", 0.5, 0.5, l[0], w=72, h=52, size=24)], blocks=False)])
-    return obj("Profile_Panel", [rect(FULL), {"type": "Image", "color": DARK}], [
+    return obj("Profile_Panel", [rect(FULL, order=2), {"type": "Image", "color": DARK}, activator()], [
         label("Title", 0.5, 0.93, "Driver Profile", w=600, h=70, size=46),
         box("Cashbar", 0.88, 0.93, 240, 50, CARD, [label("Cash", 0.5, 0.5, "Drivers for hire", w=240, h=50, size=24)]),
         avatar_card(),
@@ -207,14 +312,16 @@ def profile_page():
         label("CompanyTxt", 0.17, 0.17, "", w=380, h=36, size=24, color=(1, 0.85, 0.3, 1)),
         entry("NameInput", 0.5, 0.8, "Driver name"),
         entry("CompanyInput", 0.5, 0.66, "Company"),
-        button("SaveBtn", 0.5, 0.565, "Save", [call("Profile", "Profile_System", "savename")], w=200, h=56,
+        # Saving leads back to the menu behind the loading panel: the page goes at once.
+        button("SaveBtn", 0.5, 0.565, "Save", [call("Profile", "Profile_System", "savename"), menu("saveBtn"),
+                                               hide(P)], w=200, h=56,
                color=GREEN),
         label("FlagsTitle", 0.5, 0.49, "Country", w=300, h=34, size=24, color=(0.75, 0.82, 0.92, 1)),
         *flag_row,
         label("LogosTitle", 0.5, 0.29, "Company logo", w=300, h=34, size=24, color=(0.75, 0.82, 0.92, 1)),
         *logo_row,
         *driver_rows(),
-        button("Back", 0.08, 0.07, "Back", [show_page(PAGE_MENU)], w=160, h=56, color=GREY),
+        button("Back", 0.08, 0.07, "Back", [hide(P), show(MENU)], w=160, h=56, color=GREY),
         message("NoCash", "Not enough cash!", [0.6, 0.15, 0.15, 1]),
         message("Hired", "Driver hired!", [0.15, 0.5, 0.25, 1]),
         welcome(),
@@ -253,7 +360,7 @@ def reward_page():
                            w=170, h=170, color=CARD, size=30,
                            children=[label("Cash", 0.5, 0.22, f"+{cash}", w=170, h=40, size=26,
                                            color=(1, 0.85, 0.3, 1))]))
-    return obj("RewardPanel", [rect(FULL, order=PAGE_REWARD + 1), {"type": "Image", "color": DARK}], [
+    return obj("RewardPanel", [rect(FULL, order=3), {"type": "Image", "color": DARK}, activator()], [
         label("Title", 0.5, 0.9, "Daily Reward", w=600, h=70, size=50),
         label("Status", 0.5, 0.77, "", w=700, h=60, size=40, color=(1, 0.85, 0.3, 1)),
         label("Countdown", 0.5, 0.69, "", w=400, h=50, size=34),
@@ -263,7 +370,7 @@ def reward_page():
         label("Message", 0.5, 0.14, "Come back every day for more cash", w=700, h=40, size=26,
               color=(0.75, 0.82, 0.92, 1)),
         label("Best", 0.88, 0.9, "", w=200, h=40, size=24),
-        button("Back", 0.08, 0.07, "Back", [show_page(PAGE_MENU)], w=160, h=56, color=GREY),
+        button("Back", 0.08, 0.07, "Back", [hide(R), show(MENU)], w=160, h=56, color=GREY),
     ], active=False)
 
 
@@ -277,16 +384,75 @@ def reward_scripts():
 
 # ---- the scene ----------------------------------------------------------------------------------
 
+def showroom():
+    """The bus on its turntable in a lit hall with glass walls; the camera looks down at it from the front
+    quarter, the bus a little above the screen's middle."""
+    eye, at = (-7.5, 4.6, 12.5), (0.0, 0.6, 0.0)
+    spokes = [visual(f"Spoke{k}", "box", "TurntableRim", (0, 0.31, 0), (0.12, 0.02, 13.6), [0, 30 * k, 0])
+              for k in range(6)]
+    lamps = [visual(f"Lamp{k}", "box", "LampHead", (x, 9.6, z), (6, 0.2, 0.6))
+             for k, (x, z) in enumerate([(-9, -4), (0, -4), (9, -4), (-9, 6), (0, 6), (9, 6)])]
+    return [
+        {"name": "Camera", "position": list(eye), "rotation": look(eye, at),
+         "components": [{"type": "Camera", "depth": 0, "fov": 50, "far": 200,
+                         "clearColor": [0.06, 0.08, 0.12, 1]}]},
+        {"name": "Sun", "rotation": [55, 150, 0], "components": [{"type": "Light", "kind": "directional",
+                                                                  "intensity": 0.9}]},
+        {"name": "Sky", "components": [{"type": "Light", "kind": "ambient", "intensity": 0.5}]},
+        {"name": "Showroom", "children": [
+            visual("Floor", "box", "ShowroomFloor", (0, -0.05, 0), (80, 0.1, 80)),
+            visual("BackWall", "box", "ShowroomWall", (0, 6, -24), (80, 12, 0.4)),
+            visual("LeftWall", "box", "ShowroomWall", (-30, 6, 0), (0.4, 12, 80)),
+            visual("RightWall", "box", "ShowroomWall", (30, 6, 0), (0.4, 12, 80)),
+            *lamps,
+            {"name": "Stand", "children": [
+                visual("Rim", "cylinder", "TurntableRim", (0, 0.1, 0), (14.6, 0.2, 14.6)),
+                visual("Plate", "cylinder", "Turntable", (0, 0.15, 0), (14, 0.3, 14)),
+                *spokes]},
+            # Drag to turn it; left alone it turns slowly on the stand.
+            {"name": "Bus", "position": [0, 0.3, 0], "rotation": [0, 150, 0],
+             "components": [{"type": "RotateOnDrag", "rotationSpeed": 5}], "children": bus_shell()},
+        ]},
+        # The menu's tune of the chosen livery, and a source for its effects.
+        {"name": "MenuMusic", "components": [{"type": "AudioSource", "clip": "Tune0", "volume": 0.6, "loop": True,
+                                              "playOnEnable": True}]},
+        {"name": "MenuSound", "components": [{"type": "AudioSource", "clip": "Click", "volume": 1}]},
+    ]
+
+
+def menu_script():
+    return {"type": "Main_Menu",
+            "profileImage": [f"{MENU}/ProfileBtn/Frame/Driver{i}" for i in range(len(DRIVERS))],
+            "MusicSlider": "Canvas/Settingpanel/Box/MusicSlider",
+            "SoundSlider": "Canvas/Settingpanel/Box/SoundSlider",
+            "SensitivitySlider": "Canvas/Settingpanel/Box/SensitivitySlider",
+            "Music": "MenuMusic", "Sound": "MenuSound",
+            "Cash": f"{MENU}/CashBar/Cash", "PlayerName": f"{MENU}/ProfileBtn/PlayerName",
+            "Buttons": [f"{MENU}/Play", f"{MENU}/SettingsBtn", f"{MENU}/Exit"],
+            "Loading": "Canvas/Loading", "Settingpanel": "Canvas/Settingpanel", "Menu": MENU,
+            "LeftBtn": f"{MENU}/LeftBtn", "Rightbtn": f"{MENU}/Rightbtn",
+            "material1": "BusBody", "material2": "BusTrim",
+            "BusTextures": [f"Livery{i}" for i in range(len(LIVERIES))],
+            "Musics": [f"Tune{i}" for i in range(len(LIVERIES))],
+            "Profile_System": "Profile", "clickCounter": 0}
+
+
+def loading_panel():
+    return obj("Loading", [rect(FULL, order=100), {"type": "Image", "color": [0.05, 0.07, 0.12, 1]}], [
+        label("Text", 0.5, 0.55, "Loading...", w=600, h=70, size=48),
+        box("Track", 0.5, 0.4, 500, 16, CARD, [box("Fill", 0.3, 0.5, 300, 16, AMBER, blocks=False)], blocks=False),
+        label("Tip", 0.5, 0.3, "Tip: stop inside the yellow bay and the passengers board by themselves",
+              w=1100, h=40, size=24, color=(0.75, 0.82, 0.92, 1))], active=False)
+
+
 def scene():
-    loading = obj("Loading", [rect(FULL, order=100), {"type": "Image", "color": [0.05, 0.05, 0.08, 1]},
-                              {"type": "Label", "text": "Loading..."}], active=False)
     return {"objects": [
-        {"name": "Camera", "position": [0, 1, -10], "components": [{"type": "Camera", "depth": 0}]},
-        {"name": "Menu", "components": [{"type": "MenuPlaceholder", "Loading": "Canvas/Loading",
-                                         "Pages": ["Canvas/Panel", P, R]}]},
+        *showroom(),
+        {"name": "Menu", "components": [menu_script()]},
         {"name": "Profile", "components": [profile_script()]},
         {"name": "DailyReward", "components": reward_scripts()},
-        obj("Canvas", [rect(FULL)], [menu_page(), profile_page(), reward_page(), loading]),
+        obj("Canvas", [rect(FULL)], [menu_page(), profile_page(), reward_page(), settings_panel(), exit_panel(),
+                                     loading_panel()]),
     ]}
 
 

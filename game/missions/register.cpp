@@ -6,6 +6,7 @@
 #include "game/missions/gameplay003.hpp"
 #include "game/missions/player003.hpp"
 #include "game/missions/rotate.hpp"
+#include "game/missions/rotate_on_drag.hpp"
 #include "game/missions/route_guide.hpp"
 #include "game/state/register.hpp"
 #include "game/state/sounds.hpp"
@@ -22,6 +23,7 @@ void registerGameTypes() {
     registerGameSounds();
     registerOnce<Gameplay003>("Gameplay003");
     registerOnce<Rotate>("Rotate");
+    registerOnce<RotateOnDrag>("RotateOnDrag");
     registerOnce<Player003>("Player003");
     registerOnce<Dooropenclose>("Dooropenclose");
     registerOnce<DoorTrigger>("DoorTrigger");

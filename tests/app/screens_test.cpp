@@ -1,5 +1,6 @@
 // What the player sees, on SDL's offscreen driver: the bus in its livery at the level's start, another
-// livery giving another colour, and the level-complete panel once the level is done. The checks look
+// livery giving another colour, the level-complete panel once the level is done, and the showroom bus
+// of the main menu in the livery its arrows choose. The checks look
 // at broad regions and colour families, not exact pixels, so looks can change without breaking them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -103,6 +104,24 @@ TEST_F(Screens, AnotherLiveryGivesTheBusAnotherColour) {
     Picture start = shot("green");
     EXPECT_GT(start.share(kBus[0], kBus[1], kBus[2], kBus[3], greenish), 0.5);
     EXPECT_LT(start.share(kBus[0], kBus[1], kBus[2], kBus[3], reddish), 0.05);
+}
+
+// The main menu's camera looks at the showroom bus on its stand in the middle of the view.
+constexpr float kShowroomBus[] = {0.4f, 0.38f, 0.58f, 0.6f};
+
+bool bluish(float r, float g, float b) {
+    return b > r + 0.3f && b > g + 0.2f;
+}
+
+TEST_F(Screens, TheShowroomBusWearsTheLiveryTheArrowsChoose) {
+    run("seconds 5.1\npress Canvas/Profile_Panel/WelcomePanel/Start\npress Canvas/Profile_Panel/Back\nframes "
+        "2\n");
+    Picture red = shot("showroom-red");
+    EXPECT_GT(red.share(kShowroomBus[0], kShowroomBus[1], kShowroomBus[2], kShowroomBus[3], reddish), 0.3);
+    run("press Canvas/Panel/LeftBtn\npress Canvas/Panel/LeftBtn\nframes 2\n");
+    Picture blue = shot("showroom-blue");
+    EXPECT_GT(blue.share(kShowroomBus[0], kShowroomBus[1], kShowroomBus[2], kShowroomBus[3], bluish), 0.3);
+    EXPECT_LT(blue.share(kShowroomBus[0], kShowroomBus[1], kShowroomBus[2], kShowroomBus[3], reddish), 0.05);
 }
 
 }  // namespace
