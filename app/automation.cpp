@@ -504,6 +504,10 @@ bool printState(Session& s, const Args& a) {
         j = logJson(s.logCursor);
     } else if (what == "tree") {
         j = sceneTreeJson(s.world);
+    } else if (what == "focus") {
+        const UiSystem* ui = s.world.findSystem<UiSystem>();
+        const Component* f = ui ? ui->keyFocus() : nullptr;
+        j = {{"focus", f ? json(f->object()->path()) : json(nullptr)}};
     } else {
         Target tg;
         if (!s.resolve(what, tg)) return false;
@@ -543,7 +547,7 @@ const Command commands[] = {
     {"background", {}, background},
     {"foreground", {}, foreground},
     {"clock", {{Kind::ClockStep, "+SECONDS"}}, moveClock},
-    {"print", {{Kind::Text, "TARGET | prefs | world | log | tree"}}, printState},
+    {"print", {{Kind::Text, "TARGET | prefs | world | log | tree | focus"}}, printState},
     {"screenshot", {{Kind::Text, "FILE"}}, takeScreenshot},
     {"quit", {}, quitRun},
 };

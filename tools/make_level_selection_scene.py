@@ -105,7 +105,7 @@ def cash_badge(name, label):
 
 def back_button(name, operation):
     return obj(name, [rect((0, 1, 0, 1), (24, -86, 204, -24)), image([0.85, 0.22, 0.2, 1]), text("< Back", 30),
-                      {"type": "Button", "onClick": [call(operation)]}])
+                      {"type": "Button", "role": "back", "onClick": [call(operation)]}])
 
 
 # ---- the level tiles ----------------------------------------------------------------------------
@@ -173,8 +173,11 @@ def grid_panel(key):
 
 # ---- the mode panel -----------------------------------------------------------------------------
 
-def mode_card(name, ax, caption, subtitle, color, operation):
-    return obj(name, [at_point(ax, 0.5, 300, 260), image(color), {"type": "Button", "onClick": [call(operation)]}], [
+def mode_card(name, ax, caption, subtitle, color, operation, role=None):
+    press = {"type": "Button", "onClick": [call(operation)]}
+    if role:
+        press["role"] = role  # Enter (a controller's A) picks it while no card has the focus
+    return obj(name, [at_point(ax, 0.5, 300, 260), image(color), press], [
         obj("Caption", [rect((0, 0.45, 1, 0.8)), text(caption, 46)]),
         obj("Subtitle", [rect((0, 0.12, 1, 0.35)), text(subtitle, 22, [1, 1, 1, 0.85])])])
 
@@ -184,7 +187,7 @@ def mode_panel():
         obj("Title", [at_point(0.5, 0.88, 700, 80), text("Choose your route", 52)]),
         back_button("Back", "BackToMain"),
         cash_badge("Cash", "ModeCash"),
-        mode_card("City", 0.25, "City", "Ten routes downtown", [0.93, 0.5, 0.1, 1], "Carriermode"),
+        mode_card("City", 0.25, "City", "Ten routes downtown", [0.93, 0.5, 0.1, 1], "Carriermode", role="confirm"),
         mode_card("Snow", 0.5, "Snow", "Ten routes on ice", [0.25, 0.6, 0.9, 1], "Snowmode"),
         mode_card("FreeMode", 0.75, "Free mode", "Drive the city", [0.2, 0.65, 0.3, 1], "FreeMode"),
         button("BusAd", 0.5, 0.12, 420, 64, "More bus games", [0.55, 0.25, 0.75, 1],

@@ -98,9 +98,14 @@ def box(name, ax, ay, w, h, color, children=None, active=True, order=0, blocks=T
     return obj(name, [at_point(ax, ay, w, h, order), image], children, active)
 
 
-def button(name, ax, ay, text, on_click, w=240, h=64, color=BLUE, active=True, size=28, order=0, children=None):
+def button(name, ax, ay, text, on_click, w=240, h=64, color=BLUE, active=True, size=28, order=0, children=None,
+           role=None):
+    """role: "confirm" (Enter, a controller's A) or "back" (Escape, B) when no button has the focus."""
+    press = {"type": "Button", "onClick": on_click}
+    if role:
+        press["role"] = role
     return obj(name, [at_point(ax, ay, w, h, order), {"type": "Image", "color": list(color)},
-                      {"type": "Label", "text": text, "fontSize": size}, {"type": "Button", "onClick": on_click}],
+                      {"type": "Label", "text": text, "fontSize": size}, press],
                children, active)
 
 
@@ -174,7 +179,7 @@ def menu_page():
         box("LiveryHint", 0.5, 0.265, 300, 40, [0.05, 0.08, 0.15, 0.75],
             [label("Text", 0.5, 0.5, "Choose your livery", w=300, h=40, size=24, color=(0.85, 0.9, 1, 1))],
             blocks=False),
-        button("Play", 0.5, 0.13, "PLAY", [menu("PLAY")], w=340, h=100, color=GREEN, size=52),
+        button("Play", 0.5, 0.13, "PLAY", [menu("PLAY")], w=340, h=100, color=GREEN, size=52, role="confirm"),
         *side,
         obj("BusGames", [at_point(0.905, 0.2, 210, 150), {"type": "Image", "color": [0.85, 0.2, 0.25, 1]},
                          {"type": "Button", "onClick": [menu("BusGamesAd", LINKS["BusGamesAd"])]}], [
@@ -212,7 +217,7 @@ def settings_panel():
             choice("LowQulity", 0.43, 0.27, "Low", "LowQulity"),
             choice("MediumQulity", 0.64, 0.27, "Medium", "MediumQulity"),
             choice("HighQulity", 0.85, 0.27, "High", "HighQulity"),
-            button("Close", 0.5, 0.1, "Close", [hide(S)], w=220, h=60, color=GREEN, size=30),
+            button("Close", 0.5, 0.1, "Close", [hide(S)], w=220, h=60, color=GREEN, size=30, role="back"),
         ]),
     ], active=False)
 
@@ -223,7 +228,7 @@ def exit_panel():
         box("Box", 0.5, 0.5, 520, 260, DARK, [
             label("Text", 0.5, 0.7, "Leave Kerbside?", w=500, h=60, size=36),
             button("Yes", 0.3, 0.27, "Quit", [menu("Game_Exit")], w=180, h=64, color=RED),
-            button("No", 0.7, 0.27, "Stay", [menu("No"), hide(E)], w=180, h=64, color=GREEN)])],
+            button("No", 0.7, 0.27, "Stay", [menu("No"), hide(E)], w=180, h=64, color=GREEN, role="back")])],
         active=False)
 
 
@@ -280,7 +285,7 @@ def message(name, text, color):
     return obj(name, [rect(FULL, order=20), {"type": "Image", "color": [0, 0, 0, 0.6]}, activator()], [
         box("Box", 0.5, 0.5, 520, 260, color, [
             label("Text", 0.5, 0.65, text, w=500, h=60, size=34),
-            button("Ok", 0.5, 0.25, "OK", [call(f"{P}/{name}", "Activator", "Hide")], w=180, h=60)])],
+            button("Ok", 0.5, 0.25, "OK", [call(f"{P}/{name}", "Activator", "Hide")], w=180, h=60, role="confirm")])],
         active=False)
 
 
@@ -295,7 +300,7 @@ def welcome():
             box("WheelR", 0.78, 0.0, 56, 56, [0.1, 0.1, 0.1, 1], blocks=False)], blocks=False),
         button("Start", 0.5, 0.18, "Let's go", [call("Profile", "Profile_System", "Second"),
                                                 call(f"{P}/WelcomePanel", "Activator", "Hide")],
-               w=300, h=80, color=GREEN, size=36),
+               w=300, h=80, color=GREEN, size=36, role="confirm"),
     ])
 
 
@@ -321,7 +326,7 @@ def profile_page():
         label("LogosTitle", 0.5, 0.29, "Company logo", w=300, h=34, size=24, color=(0.75, 0.82, 0.92, 1)),
         *logo_row,
         *driver_rows(),
-        button("Back", 0.08, 0.07, "Back", [hide(P), show(MENU)], w=160, h=56, color=GREY),
+        button("Back", 0.08, 0.07, "Back", [hide(P), show(MENU)], w=160, h=56, color=GREY, role="back"),
         message("NoCash", "Not enough cash!", [0.6, 0.15, 0.15, 1]),
         message("Hired", "Driver hired!", [0.15, 0.5, 0.25, 1]),
         welcome(),
@@ -366,11 +371,11 @@ def reward_page():
         label("Countdown", 0.5, 0.69, "", w=400, h=50, size=34),
         *days,
         button("Claim", 0.5, 0.25, "Claim", [call("DailyReward", "DailyCash", "Collect", 0)], w=280, h=80,
-               color=GREEN, size=36),
+               color=GREEN, size=36, role="confirm"),
         label("Message", 0.5, 0.14, "Come back every day for more cash", w=700, h=40, size=26,
               color=(0.75, 0.82, 0.92, 1)),
         label("Best", 0.88, 0.9, "", w=200, h=40, size=24),
-        button("Back", 0.08, 0.07, "Back", [hide(R), show(MENU)], w=160, h=56, color=GREY),
+        button("Back", 0.08, 0.07, "Back", [hide(R), show(MENU)], w=160, h=56, color=GREY, role="back"),
     ], active=False)
 
 

@@ -374,14 +374,14 @@ void UiSystem::navigate(bool arrowsKept) {
     if (dir == glm::vec2(0) || candidates.empty()) return;
 
     if (!current) {
-        // The first press shows where the focus is: on the confirm button, else the first in reading order.
+        // The first press shows where the focus is: on the confirm button, else on the widget nearest the
+        // middle of the screen, where a screen's main choices are (a corner holds its way back).
         Component* first = topmost(ButtonRole::Confirm);
         if (!first) {
+            const glm::vec2 middle = glm::vec2(Input::screenSize()) / 2.0f;
             const Candidate* best = &candidates.front();
             for (const Candidate& c : candidates)
-                if (c.centre.y < best->centre.y - 1 ||
-                    (std::abs(c.centre.y - best->centre.y) <= 1 && c.centre.x < best->centre.x))
-                    best = &c;
+                if (glm::distance(c.centre, middle) < glm::distance(best->centre, middle)) best = &c;
             first = best->widget;
         }
         keyFocus_ = Ref<Component>(first);

@@ -131,7 +131,7 @@ const BadLine badLines[] = {
     {"clock", "bad.txt:1: usage: clock +SECONDS\n"},
     {"screenshot", "bad.txt:1: usage: screenshot FILE\n"},
     {"quit 1", "bad.txt:1: usage: quit\n"},
-    {"print a b", "bad.txt:1: usage: print TARGET | prefs | world | log | tree\n"},
+    {"print a b", "bad.txt:1: usage: print TARGET | prefs | world | log | tree | focus\n"},
     // Values.
     // Counts past the bounds would hang the run or wrap around.
     {"frames -1", kFrames("-1")},

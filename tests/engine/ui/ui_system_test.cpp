@@ -664,11 +664,13 @@ TEST_F(UiKeysTest, APanelOverTheMenuKeepsTheFocusAndEscapePressesItsBackButton) 
     Button* dead = button("Dead", panel, 600, 400, 120, 60);
     dead->setInteractable(false);
 
-    key(Key::Down);  // no confirm button can be reached: the first in reading order
-    EXPECT_EQ(focus(), "Close");
-    for (Key k : {Key::Down, Key::Right, Key::Right, Key::Down}) key(k);
-    EXPECT_EQ(focus(), "Ok")
+    key(Key::Down);  // no confirm button can be reached: the one nearest the middle of the screen
+    EXPECT_EQ(focus(), "Ok");
+    for (Key k : {Key::Up, Key::Right, Key::Up, Key::Left}) key(k);
+    EXPECT_EQ(focus(), "Close")
         << "the menu's buttons under the panel, the hidden and the dimmed one are skipped";
+    key(Key::Down);
+    EXPECT_EQ(focus(), "Ok");
     key(Key::Escape);
     EXPECT_THAT(probe->calls, ::testing::ElementsAre("SetName Close"));
     EXPECT_EQ(focus(), "");
