@@ -349,10 +349,12 @@ void RenderSystem::draw(glm::ivec2 size) {
     Camera* cam = activeCamera(world_);
     glm::vec4 clear = cam ? cam->clearColor() : glm::vec4(0, 0, 0, 1);
 
-    // Lights: the first active directional and ambient ones, else a soft sun and sky.
+    // Lights: the first active directional and ambient ones, else a soft sun and sky. Further ambient
+    // lights add to the sky's (a lightning flash lights the street and the sky with it).
     glm::vec3 lightDir = glm::normalize(glm::vec3(0.3f, -1.0f, 0.45f));
     glm::vec3 lightColor(0.85f), ambient(0.4f);
     bool haveSun = false, haveSky = false;
+    glm::vec3 extraSky(0);
     bool raining = false;
     ParticleEmitter* weather = nullptr;
     for (Light* l : world_.componentsOf<Light>()) {
@@ -365,6 +367,9 @@ void RenderSystem::draw(glm::ivec2 size) {
         } else if (l->kind() == LightKind::Ambient && !haveSky) {
             ambient = c;
             haveSky = true;
+        } else if (l->kind() == LightKind::Ambient) {
+            ambient += c;
+            extraSky += c;
         }
     }
     for (ParticleEmitter* e : world_.componentsOf<ParticleEmitter>())
@@ -375,6 +380,7 @@ void RenderSystem::draw(glm::ivec2 size) {
         clear = glm::mix(clear, glm::vec4(0.45f, 0.48f, 0.52f, 1), 0.6f);
         lightColor *= 0.6f;
     }
+    clear = glm::min(clear + glm::vec4(extraSky * 0.6f, 0), glm::vec4(1));
     glClearColor(clear.r, clear.g, clear.b, 1);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -386,8 +392,12 @@ void RenderSystem::draw(glm::ivec2 size) {
         return;
     }
 
-    const Atmosphere atm =
+    Atmosphere atm =
         atmosphere(cam->farPlane(), world_.qualityLevel(), raining, weather ? weather->rate() : 0);
+    if (!cam->fog()) {
+        atm.fogStart = atm.farPlane;
+        atm.fogEnd = atm.farPlane * 1.001f;
+    }
     const glm::vec3 camPos = cam->object()->position();
     const glm::vec3 camForward = cam->object()->forward();
     const glm::mat4 viewProj = viewProjection(*cam, size, atm.farPlane);
