@@ -713,7 +713,7 @@ def bus_prefab():
     # Behind and above (the bus in its lane), the door side (the kerb at a stop), the driver's seat (the
     # road as the driver sees it), the front (the bus's nose and what it is about to meet) and high
     # overhead (the junction round the bus).
-    angles = [((0, 7, -14), (0, 1.5, 2)), ((6.5, 2.5, 6), (0, 1.5, 1)), ((-0.6, 2.4, 5.2), (-0.6, 2.0, 20)),
+    angles = [((0, 7, -14), (0, 1.5, 2)), ((6.5, 2.5, 6), (0, 1.5, 1)), ((-0.6, 2.3, 6.3), (-0.6, 1.8, 20)),
               ((0, 3, 14), (0, 1.5, 0)), ((0, 30, -6), (0, 0, 4))]
     cams = [{"name": f"Angle{i}", "active": False, "position": list(f), "rotation": look(f, t),
              "components": [{"type": "Camera", "depth": 2}]} for i, (f, t) in enumerate(angles)]
@@ -784,9 +784,10 @@ def bus_prefab():
             {"name": "EngineHum", "position": [0, 1.0, 5.0],
              "components": [{"type": "AudioSource", "clip": "Engine", "volume": 0.5}]},
             {"name": "CameraAngles", "children": cams},
-            # The bus's mark on the overhead map: high over the roof, out of the driving views, kept
-            # level however the bus leans (LockRotation).
-            {"name": "MapMarker", "position": [0, 60, 0], "components": [{"type": "LockRotation"}],
+            # The bus's mark on the overhead map, shown with the map only: a disc over the roof, kept level
+            # however the bus leans (LockRotation).
+            {"name": "MapMarker", "active": False, "position": [0, 5, 0],
+             "components": [{"type": "LockRotation"}, {"type": "Activator"}],
              "children": [visual("Disc", "cylinder", "MapMarker", (0, 0, 0), (9, 0.2, 9))]},
         ]}
 
@@ -1144,12 +1145,15 @@ def driving_hud():
     return {"name": "DrivingHud", "components": [rect(FULL)], "children": [
         button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80, h=80),
         button("CameraButton", 0.08, 0.8, "View", calls((gm, g, "cameraAngels")), **side),
-        button("MapButton", 0.08, 0.7, "Map", calls(("Map", "LargeMap", "ShowMapButton")), **side),
+        button("MapButton", 0.08, 0.7, "Map",
+               calls(("Map", "LargeMap", "ShowMapButton"), ("Player/MapMarker", "Activator", "Show")), **side),
         button("DoorOpen", 0.08, 0.58, "Door open", calls((gm, g, "DoorOpen")), **side),
         button("DoorClose", 0.08, 0.48, "Door close", calls((gm, g, "DoorClose")), **side),
-        {"name": "Timer", "components": [at_point(0.5, 0.88, 160, 44), {"type": "Image", "color": [0, 0, 0, 0.45],
+        {"name": "Timer", "components": [at_point(0.7, 0.95, 140, 44), {"type": "Image", "color": [0, 0, 0, 0.45],
                                                                          "blocksTouches": False},
                                          {"type": "Label", "text": "00:00", "fontSize": 30}]},
+        {"name": "Pic", "components": [at_point(0.5, 0.86, 620, 56), {"type": "Image", "color": [0, 0, 0, 0.5]},
+                                       {"type": "Label", "text": "Follow the green arrows to the bus stop"}]},
         guide_mark()]}
 
 
@@ -1164,8 +1168,6 @@ def canvas():
                                                 {"type": "Label", "text": "Level", "align": "right"}]},
         {"name": "LevelNo", "components": [rect((0.5, 0.95, 0.5, 0.95), (6, -25, 86, 25)),
                                            {"type": "Label", "text": "1", "align": "left"}]},
-        {"name": "Pic", "components": [at_point(0.5, 0.86, 620, 56), {"type": "Image", "color": [0, 0, 0, 0.5]},
-                                       {"type": "Label", "text": "Follow the green arrows to the bus stop"}]},
         controls(),
         driving_hud(),
         # Puts a stuck or tipped bus back on the way; shown with the guide mark while the player drives.
@@ -1189,7 +1191,8 @@ def canvas():
              button("Settings", 0.5, 0.5, "Settings", calls(("Canvas/SettingsPanel", "Activator", "Show")))]},
         settings_panel(),
         # The full-screen map's way back to the driving view.
-        button("CloseMap", 0.92, 0.93, "Close map", calls(("Map", "LargeMap", "CloseMapButton")), w=200, h=64,
+        button("CloseMap", 0.92, 0.93, "Close map",
+               calls(("Map", "LargeMap", "CloseMapButton"), ("Player/MapMarker", "Activator", "Hide")), w=200, h=64,
                active=False, order=65),
         {"name": "Level_passed", "active": False,
          "components": [rect(FULL, order=80), {"type": "Image", "color": [0.05, 0.2, 0.1, 0.85]}],
@@ -1277,7 +1280,7 @@ def scene():
         "L1cam": "L1cam", "L1camPic": "Canvas/L1camPic", "Blackpanel": "Canvas/Blackpanel", "Player": "Player",
         "BuldingL3": "City/Buildings/BuldingL3", "BuldingL32": "City/Buildings/BuldingL32",
         "L7Obj": "City/L7Obj", "L7Cam1": "L7Cam1", "L7Cam2": "L7Cam2",
-        "Bus1": f"{lv(2)}/Bus1", "Bus2": f"{lv(2)}/Bus2", "Pic": "Canvas/Pic", "Loading": "Canvas/Loading",
+        "Bus1": f"{lv(2)}/Bus1", "Bus2": f"{lv(2)}/Bus2", "Pic": "Canvas/DrivingHud/Pic", "Loading": "Canvas/Loading",
         "Rain": "Rain", "completeTextcash": "Canvas/Level_passed/completeTextcash", "LevelNo": "Canvas/LevelNo",
         "player": "Player", "SensitivitySlider": "Canvas/SettingsPanel/SensitivitySlider",
         "MusicSlider": "Canvas/SettingsPanel/MusicSlider", "SoundSlider": "Canvas/SettingsPanel/SoundSlider",
@@ -1325,7 +1328,7 @@ def scene():
              {"type": "AudioSource", "clip": "Thunder", "volume": 0.9},
              {"type": "Lightning", "offMin": 6, "offMax": 25, "lightning": "Rain/Lightning/Flash", "Thunder": ["Thunder"]}],
              "children": [{"name": "Flash", "active": False,
-                           "components": [{"type": "Light", "kind": "ambient", "intensity": 1.1,
+                           "components": [{"type": "Light", "kind": "ambient", "intensity": 0.7,
                                            "color": [0.85, 0.9, 1.0, 1]}]}]}]},
         # The full-screen map: straight down over the whole city, clear of the fog, above every other camera.
         {"name": "MapCamera", "active": False, "position": [0, 270, 0], "rotation": look((0, 270, 0), (0, 0, 1)),

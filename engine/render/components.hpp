@@ -81,7 +81,7 @@ public:
     void setClipPlanes(float nearPlane, float farPlane);
     const glm::vec4& clearColor() const { return clearColor_; }
     void setClearColor(const glm::vec4& c) { clearColor_ = c; }
-    // Off for a view from far above (a map): the weather's fog and its culling do not apply to it.
+    // Off for a view from far above (a map): the fog, its culling and the falling rain or snow are left out.
     bool fog() const { return fog_; }
     void setFog(bool on) { fog_ = on; }
 

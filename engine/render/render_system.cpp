@@ -397,6 +397,7 @@ void RenderSystem::draw(glm::ivec2 size) {
     if (!cam->fog()) {
         atm.fogStart = atm.farPlane;
         atm.fogEnd = atm.farPlane * 1.001f;
+        atm.particles = 0;  // and above the rain or snow
     }
     const glm::vec3 camPos = cam->object()->position();
     const glm::vec3 camForward = cam->object()->forward();
