@@ -1073,7 +1073,7 @@ def controls():
         "children": [
             group("Steering", [pad("SteerLeft", 0.08, "<"), pad("SteerRight", 0.22, ">")]),
             group("Pedals", [pad("Brake", 0.78, "Brake"), pad("Accelerate", 0.92, "Go")]),
-            group("Tilt", [label("Hint", 0.15, 0.5, "Tilt to steer", 300)], active=False),
+            group("Tilt", [label("Hint", 0.15, 0.5, "Tilt to steer (mouse left or right)", 420)], active=False),
             group("Wheel", [{"name": "SteeringWheel", "components": [
                 at_point(0.15, 0.5, 180, 180), {"type": "Image", "color": [0.2, 0.2, 0.2, 0.6]},
                 {"type": "Label", "text": "( + )"}]}], active=False),
