@@ -194,12 +194,16 @@ struct RenderSystem::GpuMesh {
 
 RenderSystem::Atmosphere RenderSystem::atmosphere(float cameraFar, int quality, bool raining, float rate) {
     static constexpr float kDistance[3] = {0.45f, 0.7f, 1.0f};
+    static constexpr float kFog[3] = {0.6f, 0.8f, 1.0f};
     static constexpr float kParticles[3] = {0.3f, 0.6f, 1.0f};
+    static constexpr float kDetail[3] = {3.0f, 1.5f, 1.0f};
     quality = std::clamp(quality, 0, 2);
     Atmosphere a{};
     a.farPlane = std::max(1.0f, cameraFar * kDistance[quality]);
+    a.minPixels = kMinPixels * kDetail[quality];
+    a.minBlended = kMinPixelsBlended * kDetail[quality];
     // Rain closes the view in; fog always ends at the far plane so nothing pops out of the distance.
-    const float clear = raining ? 160.0f : 420.0f;
+    const float clear = (raining ? 160.0f : 420.0f) * kFog[quality];
     a.fogEnd = std::min(a.farPlane, clear);
     a.fogStart = a.fogEnd * (raining ? 0.12f : 0.3f);
     // A particle lives about 1.5 s, so the rate per second gives how many are in the air.
@@ -434,7 +438,7 @@ void RenderSystem::draw(glm::ivec2 size) {
         if (depth - radius > 1.0f) {
             const float fog =
                 std::clamp((depth - atm.fogStart) / std::max(atm.fogEnd - atm.fogStart, 0.001f), 0.0f, 1.0f);
-            if (radius * pixelsPerMetre / depth * (1 - fog) < (transparent ? kMinPixelsBlended : kMinPixels))
+            if (radius * pixelsPerMetre / depth * (1 - fog) < (transparent ? atm.minBlended : atm.minPixels))
                 continue;
         }
         const std::uint64_t key = (static_cast<std::uint64_t>(transparent) << 63) |

@@ -55,11 +55,14 @@ public:
     };
     const Stats& stats() const { return stats_; }
 
-    // Fog and draw distance for a camera's far plane, graphics quality (0..2) and weather.
+    // Fog, draw distance and detail for a camera's far plane, graphics quality (0..2) and weather. Lower
+    // quality draws less far (the fog closes in with it), fewer raindrops and fewer small parts.
     struct Atmosphere {
         float farPlane;
         float fogStart, fogEnd;
-        int particles;  // for an emitter's rate
+        int particles;     // for an emitter's rate
+        float minPixels;   // a solid part smaller on screen than this is left out
+        float minBlended;  // and a blended one (soft shadows, glass)
     };
     static Atmosphere atmosphere(float cameraFar, int quality, bool raining, float emitterRate);
 

@@ -358,6 +358,9 @@ TEST(AtmosphereTest, LowerQualityDrawsLessFarAndRainClosesTheView) {
             const auto lower = RenderSystem::atmosphere(800, c.quality - 1, c.rain, 1500);
             EXPECT_LT(lower.farPlane, a.farPlane);
             EXPECT_LT(lower.particles, a.particles);
+            EXPECT_LT(lower.fogEnd, a.fogEnd);  // in the rain too, where the fog is nearer than the far plane
+            EXPECT_GT(lower.minPixels, a.minPixels);
+            EXPECT_GT(lower.minBlended, a.minBlended);
         }
         if (c.rain) {
             EXPECT_LT(a.fogEnd, RenderSystem::atmosphere(800, c.quality, false, 1500).fogEnd);
