@@ -21,12 +21,27 @@
 #ifndef KERBSIDE_DEFAULT_ASSETS
 #define KERBSIDE_DEFAULT_ASSETS "assets"
 #endif
+#ifndef KERBSIDE_INSTALLED_ASSETS
+#define KERBSIDE_INSTALLED_ASSETS "../share/kerbside/assets"
+#endif
 
 namespace kb::app {
 
+std::filesystem::path defaultAssetsDir() {
+    // Installed, the data sits at the same place relative to the binary whatever the prefix; a binary in
+    // the build tree has none there and uses the sources' folder.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed =
+            (exe.parent_path() / KERBSIDE_INSTALLED_ASSETS).lexically_normal();
+        if (std::filesystem::is_regular_file(installed / "scenes" / "scene-list.json", ec)) return installed;
+    }
+    return KERBSIDE_DEFAULT_ASSETS;
+}
+
 GameApp::GameApp(Options options) : options_(std::move(options)) {
-    assetsDir_ = options_.assetsDir.empty() ? std::filesystem::path(KERBSIDE_DEFAULT_ASSETS)
-                                            : std::filesystem::path(options_.assetsDir);
+    assetsDir_ = options_.assetsDir.empty() ? defaultAssetsDir() : std::filesystem::path(options_.assetsDir);
 }
 
 GameApp::~GameApp() {
@@ -41,6 +56,7 @@ bool GameApp::start() {
     std::filesystem::path dataDir =
         options_.dataDir.empty() ? PrefsStore::defaultDataDir() : std::filesystem::path(options_.dataDir);
     Log::openFile(dataDir / "kerbside.log");
+    Log::info("game data from " + assetsDir_.string());
     game::keys::keepProgress(prefs_);
     // Crash tests read which writes the store acknowledged.
     if (const char* v = std::getenv("KERBSIDE_LOG_SAVES"); v && std::string_view(v) == "1")

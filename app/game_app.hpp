@@ -20,6 +20,8 @@ namespace kb::app {
 
 // Registers every engine, package and game type that scene files may name.
 void registerAllTypes();
+// Where the game's data is when --assets does not say: beside an installed binary, else the sources'.
+std::filesystem::path defaultAssetsDir();
 
 class GameApp {
 public:

@@ -13,8 +13,10 @@
 #include "app/autoplay.hpp"
 #include "app/game_app.hpp"
 #include "app/options.hpp"
+#include "app/reset_progress.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/sdl_window.hpp"
+#include "engine/store/prefs.hpp"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -56,6 +58,21 @@ int main(int argc, char** argv) {
         std::cout << usage();
         return 0;
     }
+    if (options->version) {
+        std::cout << "kerbside " << KERBSIDE_VERSION << "\n";
+        return 0;
+    }
+    if (options->resetProgress) {
+        const std::filesystem::path dataDir = options->dataDir.empty()
+                                                  ? kb::PrefsStore::defaultDataDir()
+                                                  : std::filesystem::path(options->dataDir);
+        Ask ask;
+        if (!options->headless)
+            ask = [](const std::string& question) {
+                return kb::askInDialog("Kerbside", question, "Start over", "Keep my progress");
+            };
+        return resetProgress(dataDir, ask, std::cin, std::cout, std::cerr);
+    }
 
     std::ifstream scriptFile;
     std::istream* script = nullptr;
@@ -92,6 +109,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // An autoplay's report is the output; the log's lines go to its file only.
+    if (options->autoplay) kb::Log::setEcho(false);
     if (!app.start()) {
         std::cerr << "kerbside: the game's data has errors (listed above); not starting\n";
         return 1;
@@ -106,8 +125,6 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     auto step = std::chrono::duration<double>(app.frameStep());
     if (options->autoplay) {
-        // The report is the output; the log's lines go to its file only.
-        kb::Log::setEcho(false);
         Autoplay autoplay(app, std::cout);
         const int status = autoplay.run(
             [&] {

@@ -23,6 +23,9 @@ const char* usage() {
            "                        as fast as it can; in the window: at normal speed, a demo), in a\n"
            "                        data folder of its own unless --data-dir is given\n"
            "  --autoplay-limit S    game seconds one screen or level may take in autoplay (default 900)\n"
+           "  --reset-progress      start over: after a confirmation, move the stored progress aside (it is\n"
+           "                        kept, never deleted) and end\n"
+           "  --version             show the game's version\n"
            "  --help                show this text\n";
 }
 
@@ -62,6 +65,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--reset-progress") {
+            o.resetProgress = true;
         } else if (a == "--frame-step") {
             if (!value(v)) return std::nullopt;
             if (!parseDouble(v, o.frameStep) || o.frameStep < kMinFrameStep || o.frameStep > 1) {
@@ -121,6 +128,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.headless && !o.screenshot.empty()) {
         error = "--screenshot needs a window: start without --headless";
+        return std::nullopt;
+    }
+    if (o.resetProgress && (o.autoplay || !o.script.empty() || !o.screenshot.empty())) {
+        error = "--reset-progress only resets: start the game again afterwards";
         return std::nullopt;
     }
     if (o.autoplay && !o.script.empty()) {

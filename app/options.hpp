@@ -23,6 +23,8 @@ struct Options {
     long screenshotAfter = 60;
     bool autoplay = false;       // the game plays itself through every level
     double autoplayLimit = 900;  // game seconds one screen or level may take in autoplay
+    bool resetProgress = false;  // ask, then move the store aside and end
+    bool version = false;
     bool help = false;
 };
 

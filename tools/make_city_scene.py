@@ -1023,9 +1023,13 @@ def calls(*bindings):
     return out
 
 
-def button(name, ax, ay, text, on_click, w=240, h=72, active=True, extra=None, order=0):
+def button(name, ax, ay, text, on_click, w=240, h=72, active=True, extra=None, order=0, role=None):
+    """role: "confirm" (Enter, a controller's A) or "back" (Escape, B, Start) when no button has the focus."""
+    press = {"type": "Button", "onClick": on_click}
+    if role:
+        press["role"] = role
     o = {"name": name, "components": [at_point(ax, ay, w, h, order), {"type": "Image", "color": [0.15, 0.45, 0.8, 1]},
-                                      {"type": "Label", "text": text}, {"type": "Button", "onClick": on_click}]}
+                                      {"type": "Label", "text": text}, press]}
     if not active:
         o["active"] = False
     if extra:
@@ -1134,7 +1138,7 @@ def settings_panel():
                 button("MusicOff", 0.88, 0.36, "Off", calls((gm, g, "MusicOff")), w=110, h=60),
                 label("SoundLabel", 0.12, 0.22, "Sound", 220),
                 slider("SoundSlider", 0.5, 0.22, 0.0, 1.0, 1.0, calls((gm, g, "SoundControl"))),
-                button("Back", 0.5, 0.08, "Back", calls((panel, "Activator", "Hide")))]}
+                button("Back", 0.5, 0.08, "Back", calls((panel, "Activator", "Hide")), role="back")]}
 
 
 def driving_hud():
@@ -1143,7 +1147,8 @@ def driving_hud():
     pause = "Canvas/PausePanel"
     side = dict(w=150, h=60)
     return {"name": "DrivingHud", "components": [rect(FULL)], "children": [
-        button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80, h=80),
+        button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80, h=80,
+               role="back"),
         button("CameraButton", 0.08, 0.8, "View", calls((gm, g, "cameraAngels")), **side),
         button("MapButton", 0.08, 0.7, "Map",
                calls(("Map", "LargeMap", "ShowMapButton"), ("Player/MapMarker", "Activator", "Show")), **side),
@@ -1177,9 +1182,10 @@ def canvas():
         button("EngineStart", 0.5, 0.12, "Start engine",
                calls(("Player", "VehicleController", "StartEngine"), ("LevelTimer", "Timer_Script", "StartTimer"),
                      ("Canvas/EngineStart", "Activator", "Hide")),
-               extra=[{"type": "Activator"}]),
+               extra=[{"type": "Activator"}], role="confirm"),
         # Over the intro's picture and its black cut, which it skips.
-        button("Skipbtn", 0.92, 0.93, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False, order=95),
+        button("Skipbtn", 0.92, 0.93, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False, order=95,
+               role="confirm"),
         {"name": "PausePanel", "active": False,
          "components": [rect(FULL, order=70), {"type": "Image", "color": [0, 0, 0, 0.75]}, {"type": "Activator"}],
          "children": [
@@ -1187,13 +1193,13 @@ def canvas():
              # Home on the left, as on the level-complete and failed panels.
              button("Home", 0.3, 0.72, "Home", calls((pause, "Activator", "Hide"), (gm, g, "Home"))),
              button("Restart", 0.5, 0.72, "Restart", calls((pause, "Activator", "Hide"), (gm, g, "Restart"))),
-             button("Resume", 0.7, 0.72, "Resume", calls((gm, g, "Resume"), (pause, "Activator", "Hide"))),
+             button("Resume", 0.7, 0.72, "Resume", calls((gm, g, "Resume"), (pause, "Activator", "Hide")), role="back"),
              button("Settings", 0.5, 0.5, "Settings", calls(("Canvas/SettingsPanel", "Activator", "Show")))]},
         settings_panel(),
         # The full-screen map's way back to the driving view.
         button("CloseMap", 0.92, 0.93, "Close map",
                calls(("Map", "LargeMap", "CloseMapButton"), ("Player/MapMarker", "Activator", "Hide")), w=200, h=64,
-               active=False, order=65),
+               active=False, order=65, role="back"),
         {"name": "Level_passed", "active": False,
          "components": [rect(FULL, order=80), {"type": "Image", "color": [0.05, 0.2, 0.1, 0.85]}],
          "children": [
@@ -1202,14 +1208,14 @@ def canvas():
              label("completeTextcash", 0.58, 0.62, "0", 200),
              label("TimeCaption", 0.42, 0.52, "Time", 200),
              label("FinalTime", 0.58, 0.52, "00:00", 200),
-             button("Next", 0.7, 0.35, "Next", calls((gm, g, "Next"))),
+             button("Next", 0.7, 0.35, "Next", calls((gm, g, "Next")), role="confirm"),
              button("Restart", 0.5, 0.35, "Restart", calls((gm, g, "Restart"))),
              button("Home", 0.3, 0.35, "Home", calls((gm, g, "Home")))]},
         {"name": "Level_failed", "active": False,
          "components": [rect(FULL, order=80), {"type": "Image", "color": [0.3, 0.05, 0.05, 0.85]}],
          "children": [
              label("Title", 0.5, 0.8, "Level failed"),
-             button("Restart", 0.5, 0.35, "Restart", calls((gm, g, "Restart"))),
+             button("Restart", 0.5, 0.35, "Restart", calls((gm, g, "Restart")), role="confirm"),
              button("Home", 0.3, 0.35, "Home", calls((gm, g, "Home")))]},
         {"name": "L1camPic", "active": False,
          "components": [rect(FULL, order=60), {"type": "Image", "color": [0.55, 0.7, 0.85, 1]},

@@ -19,6 +19,7 @@ struct State {
     std::string text;
     glm::ivec2 screen{1280, 720};
     float tilt = 0;
+    bool controller = false;
 };
 
 State& s() {
@@ -67,6 +68,9 @@ glm::ivec2 Input::screenSize() {
 }
 float Input::tilt() {
     return s().tilt;
+}
+bool Input::controllerInUse() {
+    return s().controller;
 }
 
 void Input::beginFrame() {
@@ -137,6 +141,9 @@ float Input::tiltFromMouse(float x, float width) {
     const float t = std::clamp(2 * x / width - 1, -1.0f, 1.0f);
     const float over = std::max(std::abs(t) - kLevel, 0.0f) / (1 - kLevel);
     return t < 0 ? -over : over;
+}
+void Input::setControllerInUse(bool on) {
+    s().controller = on;
 }
 void Input::reset() {
     s() = State{};

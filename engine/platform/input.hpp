@@ -57,6 +57,9 @@ public:
     static glm::ivec2 screenSize();
     // Device tilt in [-1, 1] (left/right), for the tilt control scheme.
     static float tilt();
+    // The player is playing with a game controller: from its last use until the screen is touched or
+    // clicked, or the last controller is unplugged. The on-screen controls step aside meanwhile.
+    static bool controllerInUse();
 
     // ---- writing (backends) ----
     // Starts a new frame: pressed / released / began / ended flags and typed text are cleared,
@@ -74,6 +77,7 @@ public:
     // A desktop has no tilt: the mouse's place across the window stands in for it, level in the
     // middle tenth, fully over at either edge.
     static float tiltFromMouse(float x, float width);
+    static void setControllerInUse(bool on);
     // Forgets everything (tests).
     static void reset();
 };

@@ -64,6 +64,38 @@ float axisValue(Sint16 v) {
     return f < -1 ? -1 : (f > 1 ? 1 : f);
 }
 
+// A stick at rest never sits quite at the centre: below this it reads 0. Beyond it the value is the
+// stick's own, so half a stick is half a lock.
+constexpr float kStickDeadZone = 0.1f;
+
+float stickValue(Sint16 v) {
+    const float f = axisValue(v);
+    return f > -kStickDeadZone && f < kStickDeadZone ? 0 : f;
+}
+
+// What the controller's buttons mean: A confirms (and starts the engine), B and Start go back (in a
+// level: the pause panel), the d-pad is the arrow keys (steering, and moving between buttons).
+std::optional<Key> controllerKey(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::Enter;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_START:
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return Key::Escape;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::Right;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -99,8 +131,21 @@ bool WindowPause::paused(double now) const {
     return minimised_ || background_ || (!focused_ && now - focusLostAt_ >= kFocusGrace);
 }
 
+std::optional<bool> askInDialog(const std::string& title, const std::string& question, const std::string& yes,
+                                const std::string& no) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, no.c_str()},
+        {0, 1, yes.c_str()},
+    };
+    const SDL_MessageBoxData box{
+        SDL_MESSAGEBOX_WARNING, nullptr, title.c_str(), question.c_str(), 2, buttons, nullptr};
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return std::nullopt;
+    return chosen == 1;
+}
+
 Window::~Window() {
-    if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+    for (auto& [id, c] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
@@ -274,11 +319,14 @@ void Window::handle(const SDL_Event& e, Events& out) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 Input::setPointer(glm::vec2(e.button.x, e.button.y) * toPixels,
                                   e.type == SDL_MOUSEBUTTONDOWN);
+                Input::setControllerInUse(false);
+            }
             break;
         case SDL_FINGERDOWN:
+            Input::setControllerInUse(false);
             Input::touchDown(static_cast<long long>(e.tfinger.fingerId),
                              glm::vec2(e.tfinger.x, e.tfinger.y) * win);
             break;
@@ -290,62 +338,61 @@ void Window::handle(const SDL_Event& e, Events& out) {
             Input::touchUp(static_cast<long long>(e.tfinger.fingerId),
                            glm::vec2(e.tfinger.x, e.tfinger.y) * win);
             break;
-        case SDL_CONTROLLERDEVICEADDED:
-            if (!controller_) {
-                controller_ = SDL_GameControllerOpen(e.cdevice.which);
-                if (controller_)
-                    controllerId_ = SDL_JoystickInstanceID(
-                        SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(controller_)));
-            }
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (controller_ && e.cdevice.which == controllerId_) {
-                SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
-                controller_ = nullptr;
-                controllerId_ = -1;
-                for (int i = 0; i < 3; ++i) Input::setAxis(i, 0);
-                triggerLeft_ = triggerRight_ = 0;
-            }
-            break;
-        case SDL_CONTROLLERAXISMOTION:
-            switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX:
-                    Input::setAxis(0, axisValue(e.caxis.value));
-                    break;
-                case SDL_CONTROLLER_AXIS_LEFTY:
-                    Input::setAxis(1, axisValue(e.caxis.value));
-                    break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-                    triggerLeft_ = axisValue(e.caxis.value);
-                    break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-                    triggerRight_ = axisValue(e.caxis.value);
-                    break;
-                default:
-                    break;
-            }
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    Input::setKey(Key::Enter, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_B:
-                    Input::setKey(Key::Space, down);
-                    break;  // handbrake
-                case SDL_CONTROLLER_BUTTON_START:
-                    Input::setKey(Key::P, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_BACK:
-                    Input::setKey(Key::Escape, down);
-                    break;
-                default:
-                    break;
-            }
+        case SDL_CONTROLLERDEVICEADDED: {
+            // `which` is the device index here, the instance id in every later event.
+            auto* c = SDL_GameControllerOpen(e.cdevice.which);
+            if (!c) break;
+            const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            bool known = false;
+            for (auto& entry : controllers_) known = known || entry.first == id;
+            if (known)
+                SDL_GameControllerClose(c);  // opened twice: SDL counts, so give the extra back
+            else
+                controllers_.emplace_back(id, c);
             break;
         }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (std::size_t i = 0; i < controllers_.size(); ++i) {
+                if (controllers_[i].first != e.cdevice.which) continue;
+                SDL_GameControllerClose(static_cast<SDL_GameController*>(controllers_[i].second));
+                controllers_.erase(controllers_.begin() + static_cast<std::ptrdiff_t>(i));
+                // Whatever it held is let go; the on-screen controls come back with the last one gone.
+                for (int a = 0; a < 3; ++a) Input::setAxis(a, 0);
+                triggerLeft_ = triggerRight_ = 0;
+                for (Key k : {Key::Enter, Key::Escape, Key::Left, Key::Right, Key::Up, Key::Down})
+                    Input::setKey(k, false);
+                if (controllers_.empty()) Input::setControllerInUse(false);
+                break;
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            float v = 0;
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    Input::setAxis(0, v = stickValue(e.caxis.value));
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    Input::setAxis(1, v = stickValue(e.caxis.value));
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    triggerLeft_ = v = axisValue(e.caxis.value);
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    triggerRight_ = v = axisValue(e.caxis.value);
+                    break;
+                default:
+                    break;
+            }
+            if (v != 0) Input::setControllerInUse(true);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (auto k = controllerKey(e.cbutton.button)) {
+                Input::setKey(*k, e.type == SDL_CONTROLLERBUTTONDOWN);
+                Input::setControllerInUse(true);
+            }
+            break;
         default:
             break;
     }

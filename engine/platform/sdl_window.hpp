@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct SDL_Window;
 union SDL_Event;
@@ -30,6 +32,11 @@ private:
     bool focused_ = true;  // a window that never hears of focus (offscreen) plays on
     double focusLostAt_ = 0;
 };
+
+// Asks a question in a dialog of the desktop's, with a button for yes and one for no (also Escape or
+// closing the dialog). Nullopt when no dialog can be shown (no display).
+std::optional<bool> askInDialog(const std::string& title, const std::string& question, const std::string& yes,
+                                const std::string& no);
 
 class Window {
 public:
@@ -71,8 +78,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    void* controller_ = nullptr;
-    int controllerId_ = -1;
+    // Every game controller plugged in, by SDL's instance id: any of them drives.
+    std::vector<std::pair<int, void*>> controllers_;
     bool paused_ = false;
     WindowPause pause_;
     std::function<double()> now_;

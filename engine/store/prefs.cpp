@@ -124,10 +124,10 @@ bool existsNoFollow(const fs::path& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
-// Moves the file and its write-ahead log and shared-memory files to <file>.corrupt-<stamp>.
+// Moves the file and its write-ahead log and shared-memory files to <file>.<label>-<stamp>.
 // The log must go too: left in place, a fresh file could pick it up.
-bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
-    const fs::path base = withSuffix(file, ".corrupt-" + utcStamp());
+bool moveAsideAs(const fs::path& file, std::string_view label, fs::path& aside, std::string& error) {
+    const fs::path base = withSuffix(file, "." + std::string(label) + "-" + utcStamp());
     aside = base;
     for (int n = 2; existsNoFollow(aside) || existsNoFollow(withSuffix(aside, "-wal")); ++n) {
         aside = withSuffix(base, "-" + std::to_string(n));
@@ -526,6 +526,15 @@ std::string_view toString(PrefType type) {
     return "?";
 }
 
+std::optional<fs::path> PrefsStore::moveAside(const fs::path& file, std::string_view label,
+                                              std::string& error) {
+    error.clear();
+    if (!existsNoFollow(file)) return std::nullopt;
+    fs::path aside;
+    if (!moveAsideAs(file, label, aside, error)) return std::nullopt;
+    return aside;
+}
+
 fs::path PrefsStore::defaultDataDir() {
     // The XDG rules ignore a relative $XDG_DATA_HOME.
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -605,7 +614,7 @@ std::unique_ptr<PrefsConnection> PrefsStore::connect(std::string& reason, bool& 
 
     fs::path aside;
     std::string moveError;
-    if (!moveAside(target_, aside, moveError)) {
+    if (!moveAsideAs(target_, "corrupt", aside, moveError)) {
         reason += "; " + moveError;
         return nullptr;
     }

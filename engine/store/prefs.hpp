@@ -59,6 +59,11 @@ public:
     static std::filesystem::path defaultDataDir();
     // The store's file in a data folder.
     static std::filesystem::path fileIn(const std::filesystem::path& dataDir) { return dataDir / kFileName; }
+    // Moves a store's file, with its write-ahead log, to <file>.<label>-<UTC time> (for a player who
+    // starts over: nothing is deleted). Only while no store has the file open. Returns where it went;
+    // nullopt with an empty error when there was no file, with the reason when it could not be moved.
+    static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file,
+                                                          std::string_view label, std::string& error);
 
     // An empty store in memory, until open() is called.
     PrefsStore();

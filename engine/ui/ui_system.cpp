@@ -16,6 +16,7 @@ constexpr glm::vec4 kFill{0.30f, 0.70f, 1.00f, 1.0f};
 constexpr glm::vec4 kHandle{0.96f, 0.96f, 0.96f, 1.0f};
 constexpr glm::vec4 kFieldBox{0.96f, 0.96f, 0.96f, 0.95f};
 constexpr glm::vec4 kFieldText{0.08f, 0.08f, 0.10f, 1.0f};
+constexpr glm::vec4 kFocusRing{1.0f, 0.84f, 0.2f, 1.0f};
 constexpr float kFieldFontSize = 28;  // reference pixels
 constexpr float kFieldPadding = 12;
 constexpr double kCaretPeriod = 1.0;  // seconds: on for the first half, off for the second
@@ -290,6 +291,7 @@ void UiSystem::contactDown(const Contact& down) {
     Contact c = down;
     Component* target = targetAt(c.position);
     c.target = Ref<Component>(target);
+    keyFocus_ = nullptr;  // the pointer is back: no focus ring
     // A tap anywhere but the focused field ends its edit, as on a phone.
     if (auto* f = dynamic_cast<InputField*>(target)) {
         focus(f);
@@ -311,7 +313,114 @@ void UiSystem::contactUp(const Contact& c) {
     if (auto* b = dynamic_cast<Button*>(target); b && targetAt(c.position) == b) b->press();
 }
 
+Component* UiSystem::keyFocus() const {
+    Component* c = keyFocus_.get();
+    return live(c) ? c : nullptr;
+}
+
+void UiSystem::navigate(bool arrowsKept) {
+    layout(glm::vec2(Input::screenSize()));
+    // What a tap could reach: live widgets whose own centre is not covered by a panel above them.
+    struct Candidate {
+        Component* widget;
+        glm::vec2 centre;
+    };
+    std::vector<Candidate> candidates;
+    for (const Item& item : items_) {
+        Component* w = widgetOn(item.object);
+        if (!live(w)) continue;
+        const glm::vec2 centre(item.rect.x + item.rect.w / 2, item.rect.y + item.rect.h / 2);
+        if (targetAt(centre) == w) candidates.push_back({w, centre});
+    }
+    const Candidate* current = nullptr;
+    for (const Candidate& c : candidates)
+        if (c.widget == keyFocus_.get()) current = &c;
+    if (!current) keyFocus_ = nullptr;
+    // The topmost button of a role: the last one laid out.
+    auto topmost = [&](ButtonRole role) -> Button* {
+        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+            if (auto* b = dynamic_cast<Button*>(it->widget); b && b->role() == role) return b;
+        return nullptr;
+    };
+
+    if (Input::pressed(Key::Escape)) {
+        keyFocus_ = nullptr;
+        if (Button* b = topmost(ButtonRole::Back)) b->press();
+        return;
+    }
+    if (Input::pressed(Key::Enter)) {
+        if (!current) {
+            if (Button* b = topmost(ButtonRole::Confirm)) b->press();
+        } else if (auto* b = dynamic_cast<Button*>(current->widget)) {
+            b->press();
+        } else if (auto* f = dynamic_cast<InputField*>(current->widget)) {
+            focus(f);
+        }
+        return;
+    }
+    if (arrowsKept) {
+        keyFocus_ = nullptr;
+        return;
+    }
+    glm::vec2 dir(0);
+    if (Input::pressed(Key::Up))
+        dir = {0, -1};  // window pixels grow downwards
+    else if (Input::pressed(Key::Down))
+        dir = {0, 1};
+    else if (Input::pressed(Key::Left))
+        dir = {-1, 0};
+    else if (Input::pressed(Key::Right))
+        dir = {1, 0};
+    if (dir == glm::vec2(0) || candidates.empty()) return;
+
+    if (!current) {
+        // The first press shows where the focus is: on the confirm button, else the first in reading order.
+        Component* first = topmost(ButtonRole::Confirm);
+        if (!first) {
+            const Candidate* best = &candidates.front();
+            for (const Candidate& c : candidates)
+                if (c.centre.y < best->centre.y - 1 ||
+                    (std::abs(c.centre.y - best->centre.y) <= 1 && c.centre.x < best->centre.x))
+                    best = &c;
+            first = best->widget;
+        }
+        keyFocus_ = Ref<Component>(first);
+        return;
+    }
+    if (auto* sl = dynamic_cast<Slider*>(current->widget); sl && dir.y == 0) {
+        const float step = sl->wholeNumbers() ? 1.0f : (sl->maxValue() - sl->minValue()) / 10;
+        sl->setValue(sl->value() + dir.x * step);
+        return;
+    }
+    // The nearest widget that way, counting a step to the side twice as far as one straight on.
+    const Candidate* best = nullptr;
+    float bestScore = 0;
+    for (const Candidate& c : candidates) {
+        if (&c == current) continue;
+        const glm::vec2 d = c.centre - current->centre;
+        const float along = glm::dot(d, dir);
+        if (along <= 1) continue;
+        const float score = along + 2 * std::abs(dir.x * d.y - dir.y * d.x);
+        if (!best || score < bestScore) {
+            best = &c;
+            bestScore = score;
+        }
+    }
+    if (best) keyFocus_ = Ref<Component>(best->widget);
+}
+
 void UiSystem::beginFrame() {
+    const bool arrowsKept = arrowsKept_;
+    arrowsKept_ = false;
+    // Keys move the focus only on the frame they go down; a field being typed into keeps them.
+    const bool arrows = Input::pressed(Key::Up) || Input::pressed(Key::Down) || Input::pressed(Key::Left) ||
+                        Input::pressed(Key::Right);
+    if (!focused() && (arrows || Input::pressed(Key::Enter) || Input::pressed(Key::Escape))) {
+        navigate(arrowsKept);
+    } else if (focused() && Input::pressed(Key::Escape)) {
+        unfocus();
+    }
+
     // Hit testing needs the layout only while something touches the screen; a frame without a
     // touch (every headless frame, most of a drive) skips it.
     const bool touching =
@@ -451,6 +560,16 @@ void UiSystem::draw(Draw2D& d) {
         }
     }
     d.setTransform(glm::mat3(1));
+    if (Component* f = keyFocus()) {
+        if (auto r = rectOf(f->object())) {
+            const float t = std::max(2.0f, 4 * s), g = t;  // ring thickness and its gap to the widget
+            const Rect2D o{r->x - g - t, r->y - g - t, r->w + 2 * (g + t), r->h + 2 * (g + t)};
+            d.rect({o.x, o.y, o.w, t}, kFocusRing);
+            d.rect({o.x, o.y + o.h - t, o.w, t}, kFocusRing);
+            d.rect({o.x, o.y, t, o.h}, kFocusRing);
+            d.rect({o.x + o.w - t, o.y, t, o.h}, kFocusRing);
+        }
+    }
 }
 
 }  // namespace kb

@@ -53,6 +53,14 @@ public:
     // Whether the window should show the on-screen keyboard / deliver typed text.
     bool wantsText() const { return focused() != nullptr; }
 
+    // Playing without a pointer: the arrow keys (a controller's d-pad) move a visible focus between the
+    // widgets that a tap could reach, Enter presses the focused one (or, with none, the topmost
+    // "confirm" button), Escape presses the topmost "back" button; left and right move a focused
+    // slider. The widget with that focus, or null (a tap or a click takes it away).
+    Component* keyFocus() const;
+    // Something drives with the arrow keys this frame (the bus): next frame they do not move the focus.
+    void keepArrows() { arrowsKept_ = true; }
+
     // Widgets join while they are enabled on an active object and leave when they are disabled or
     // destroyed; the layout starts from the canvases above them, never from the whole scene.
     void join(Component* widget);
@@ -95,6 +103,7 @@ private:
     void dragSlider(Component* target, glm::vec2 p);
     void focus(InputField* f);
     Contact* findContact(long long id, bool mouse);
+    void navigate(bool arrowsKept);
 
     World& world_;
     std::vector<Member> members_;
@@ -111,6 +120,8 @@ private:
     std::vector<Contact> contacts_;
     std::vector<Ref<Button>> held_;
     Ref<InputField> focused_;
+    Ref<Component> keyFocus_;
+    bool arrowsKept_ = false;
     double caretClock_ = 0;  // unscaled seconds since focus or the last edit
 };
 

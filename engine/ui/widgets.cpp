@@ -145,6 +145,7 @@ nlohmann::json Image::state() const {
 
 void Button::describe(Describer<Button>& d) {
     d.field("interactable", &Button::interactable_);
+    d.field("role", &Button::role_);
     d.field("onClick", &Button::onClick_);
 }
 

@@ -21,6 +21,16 @@ inline const std::array<const char*, 3>& enumNames(TextAlign) {
 template <>
 struct FieldTraits<TextAlign> : EnumFieldTraits<TextAlign> {};
 
+// What a button is for when the player uses keys or a game controller: "confirm" is pressed by Enter
+// (A) while no button has the keyboard's focus, "back" by Escape (B, Start).
+enum class ButtonRole { None, Confirm, Back };
+inline const std::array<const char*, 3>& enumNames(ButtonRole) {
+    static const std::array<const char*, 3> names = {"none", "confirm", "back"};
+    return names;
+}
+template <>
+struct FieldTraits<ButtonRole> : EnumFieldTraits<ButtonRole> {};
+
 // The canvas every UI rectangle is laid out on, scaled to the screen by the backend.
 inline constexpr float kReferenceWidth = 1280;
 inline constexpr float kReferenceHeight = 720;
@@ -110,6 +120,8 @@ public:
 
     bool interactable() const { return interactable_; }
     void setInteractable(bool on) { interactable_ = on; }
+    ButtonRole role() const { return role_; }
+    void setRole(ButtonRole r) { role_ = r; }
     std::vector<OperationBinding>& onClick() { return onClick_; }
     const std::vector<OperationBinding>& onClick() const { return onClick_; }
 
@@ -125,6 +137,7 @@ public:
 private:
     bool interactable_ = true;
     bool held_ = false;
+    ButtonRole role_ = ButtonRole::None;
     std::vector<OperationBinding> onClick_;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/input.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace kb {
 
@@ -103,11 +104,13 @@ void VehicleInput::onDisable() {
 
 void VehicleInput::showScheme() {
     shown_ = scheme_;
-    show(buttonsGroup, shown_ == ControlScheme::Buttons);
-    show(pedalsGroup, shown_ != ControlScheme::Joystick);
-    show(tiltGroup, shown_ == ControlScheme::Tilt);
-    show(wheelGroup, shown_ == ControlScheme::SteeringWheel);
-    show(joystickGroup, shown_ == ControlScheme::Joystick);
+    // A player with a game controller in hand needs none of the on-screen controls.
+    const bool onScreen = !Input::controllerInUse();
+    show(buttonsGroup, onScreen && shown_ == ControlScheme::Buttons);
+    show(pedalsGroup, onScreen && shown_ != ControlScheme::Joystick);
+    show(tiltGroup, onScreen && shown_ == ControlScheme::Tilt);
+    show(wheelGroup, onScreen && shown_ == ControlScheme::SteeringWheel);
+    show(joystickGroup, onScreen && shown_ == ControlScheme::Joystick);
 }
 
 float VehicleInput::readWheel(float dt) {
@@ -181,6 +184,10 @@ glm::vec2 VehicleInput::readStick() {
 void VehicleInput::update() {
     showScheme();
     const float dt = static_cast<float>(world()->clock().deltaTime());
+    // While the bus is being driven the arrow keys (a controller's d-pad) steer it, and do not move
+    // the keyboard's focus between the buttons; a paused game gives them back to the buttons.
+    if (world()->clock().timeScale() > 0)
+        if (auto* ui = world()->findSystem<UiSystem>()) ui->keepArrows();
 
     DriverInput in;
     // Keyboard: arrows or WASD, space for the handbrake; a controller's stick and triggers.

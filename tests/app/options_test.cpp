@@ -37,6 +37,8 @@ const BadCommandLine badCommandLines[] = {
     {{"--clock", "2026-02-30T10:00:00"},
      "--clock needs a local time like 2026-12-29T10:00:00, not \"2026-02-30T10:00:00\""},
     {{"--bogus"}, "unknown option \"--bogus\""},
+    {{"--reset-progress", "--script", "-"}, "--reset-progress only resets: start the game again afterwards"},
+    {{"--autoplay", "--reset-progress"}, "--reset-progress only resets: start the game again afterwards"},
 };
 
 TEST(Options, ABadCommandLineNamesTheOption) {

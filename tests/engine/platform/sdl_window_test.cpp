@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/platform/input.hpp"
 #include "tests/support/engine_guards.hpp"
 #include "tests/support/offscreen_window.hpp"
+#include "tests/support/virtual_pad.hpp"
 
 namespace kb {
 namespace {
@@ -156,6 +159,58 @@ TEST_F(WindowTest, TextInputIsOnOnlyWhileAsked) {
         EXPECT_EQ(window_->textInput(), on);
         EXPECT_EQ(SDL_IsTextInputActive() == SDL_TRUE, on);
     }
+}
+
+// A controller plugged in while playing drives at once: half a stick is half a lock, the triggers are
+// the pedals, A confirms, B and Start go back, the d-pad is the arrows; unplugged, it lets go of all
+// of it and the on-screen controls come back.
+TEST_F(WindowTest, AControllerPluggedInWhilePlayingDrivesAndLetsGoWhenUnplugged) {
+    auto pad = std::make_unique<test::VirtualPad>();
+    if (!pad->plugged()) GTEST_SKIP() << "SDL cannot attach a virtual controller here: " << SDL_GetError();
+    window_->pollEvents();  // it is plugged in
+    EXPECT_FALSE(Input::controllerInUse()) << "plugged in is not yet in use";
+
+    struct Case {
+        const char* name;
+        std::function<void()> move;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"half the stick left", [&] { pad->axis(SDL_CONTROLLER_AXIS_LEFTX, -0.5f); },
+         [] { EXPECT_NEAR(Input::axis(0), -0.5f, 0.001f); }},
+        {"a stick barely off centre", [&] { pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0.05f); },
+         [] { EXPECT_EQ(Input::axis(0), 0); }},
+        {"right trigger", [&] { pad->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1); },
+         [] { EXPECT_NEAR(Input::axis(2), 1, 0.001f); }},
+        {"and the left one too", [&] { pad->axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.25f); },
+         [] { EXPECT_NEAR(Input::axis(2), 0.75f, 0.001f); }},
+        {"A", [&] { pad->button(SDL_CONTROLLER_BUTTON_A, true); },
+         [] { EXPECT_TRUE(Input::pressed(Key::Enter)); }},
+        {"B", [&] { pad->button(SDL_CONTROLLER_BUTTON_B, true); },
+         [] { EXPECT_TRUE(Input::pressed(Key::Escape)); }},
+        {"Start",
+         [&] {
+             pad->button(SDL_CONTROLLER_BUTTON_B, false);
+             pad->button(SDL_CONTROLLER_BUTTON_START, true);
+         },
+         [] { EXPECT_TRUE(Input::pressed(Key::Escape)); }},
+        {"d-pad left", [&] { pad->button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true); },
+         [] { EXPECT_TRUE(Input::held(Key::Left)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.move();
+        window_->pollEvents();
+        c.check();
+        EXPECT_TRUE(Input::controllerInUse());
+    }
+    pad->unplug();
+    window_->pollEvents();
+    EXPECT_FALSE(Input::controllerInUse());
+    EXPECT_EQ(Input::axis(0), 0);
+    EXPECT_EQ(Input::axis(2), 0);
+    EXPECT_FALSE(Input::held(Key::Left));
+    EXPECT_FALSE(Input::held(Key::Enter));
 }
 
 }  // namespace

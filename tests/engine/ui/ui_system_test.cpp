@@ -595,5 +595,115 @@ TEST_F(UiSystemTest, DrawsTheFieldsCaretOnlyWhileFocusedAndBlinking) {
     EXPECT_EQ(caretCount(), 1);
 }
 
+// ---- keys and a game controller's d-pad --------------------------------------------------------------
+
+namespace {
+
+// A menu of three buttons in a column with one on each side of the middle one, as a player sees it:
+//
+//            [Play]
+//   [Left] [Settings] [Right]
+//            [Exit]
+struct KeyMenu : UiScene {
+    KeyMenu() {
+        play = button("Play", canvas, 540, 200, 200, 60);
+        play->setRole(ButtonRole::Confirm);
+        button("Settings", canvas, 540, 300, 200, 60);
+        button("Exit", canvas, 540, 400, 200, 60);
+        button("Left", canvas, 300, 300, 200, 60);
+        button("Right", canvas, 780, 300, 200, 60);
+    }
+    void key(Key k) {
+        frame([&] { Input::setKey(k, true); });
+        frame([&] { Input::setKey(k, false); });
+    }
+    std::string focus() const {
+        Component* c = ui->keyFocus();
+        return c ? c->object()->name() : "";
+    }
+    Button* play = nullptr;
+};
+
+class UiKeysTest : public ::testing::Test, public KeyMenu {};
+
+}  // namespace
+
+TEST_F(UiKeysTest, ArrowsMoveAVisibleFocusToTheNearestButtonThatWayAndEnterPressesIt) {
+    struct Step {
+        Key key;
+        const char* focus;  // where the focus is afterwards
+    };
+    const Step steps[] = {
+        {Key::Down, "Play"},  // the first press shows the focus, on the confirm button
+        {Key::Down, "Settings"}, {Key::Down, "Exit"},   {Key::Down, "Exit"},  // nothing further down
+        {Key::Up, "Settings"},   {Key::Left, "Left"},   {Key::Up, "Play"},    // up from Left: Play, above
+        {Key::Down, "Settings"}, {Key::Right, "Right"}, {Key::Right, "Right"},
+    };
+    for (const Step& s : steps) {
+        key(s.key);
+        EXPECT_EQ(focus(), s.focus) << "after key " << static_cast<int>(s.key);
+    }
+    EXPECT_TRUE(probe->calls.empty()) << "moving presses nothing";
+    key(Key::Enter);
+    EXPECT_THAT(probe->calls, ::testing::ElementsAre("SetName Right"));
+    // A click takes the focus away: Enter then presses the confirm button.
+    pointer({10, 10}, true);
+    pointer({10, 10}, false);
+    EXPECT_EQ(focus(), "");
+    key(Key::Enter);
+    EXPECT_THAT(probe->calls, ::testing::ElementsAre("SetName Right", "SetName Play"));
+}
+
+TEST_F(UiKeysTest, APanelOverTheMenuKeepsTheFocusAndEscapePressesItsBackButton) {
+    Object* panel = place("Panel", canvas, 200, 100, 880, 500, 1);
+    w.addComponent<Image>(panel)->setColor({0, 0, 0, 0.8f});
+    button("Close", panel, 20, 20, 120, 60)->setRole(ButtonRole::Back);
+    button("Ok", panel, 380, 400, 120, 60);
+    Button* hidden = button("Gone", panel, 380, 200, 120, 60);
+    hidden->object()->setActive(false);
+    Button* dead = button("Dead", panel, 600, 400, 120, 60);
+    dead->setInteractable(false);
+
+    key(Key::Down);  // no confirm button can be reached: the first in reading order
+    EXPECT_EQ(focus(), "Close");
+    for (Key k : {Key::Down, Key::Right, Key::Right, Key::Down}) key(k);
+    EXPECT_EQ(focus(), "Ok")
+        << "the menu's buttons under the panel, the hidden and the dimmed one are skipped";
+    key(Key::Escape);
+    EXPECT_THAT(probe->calls, ::testing::ElementsAre("SetName Close"));
+    EXPECT_EQ(focus(), "");
+    panel->setActive(false);
+    key(Key::Escape);  // no back button shown: nothing
+    key(Key::Enter);   // the menu's confirm button again
+    EXPECT_THAT(probe->calls, ::testing::ElementsAre("SetName Close", "SetName Play"));
+}
+
+TEST_F(UiKeysTest, WhileSomethingDrivesWithTheArrowsTheyMoveNoFocusButEnterStillConfirms) {
+    key(Key::Down);
+    ASSERT_EQ(focus(), "Play");
+    ui->keepArrows();
+    frame([] { Input::setKey(Key::Down, true); });
+    EXPECT_EQ(focus(), "") << "driving clears the focus";
+    frame([] { Input::setKey(Key::Down, false); });
+    ui->keepArrows();
+    key(Key::Enter);
+    EXPECT_THAT(probe->calls, ::testing::ElementsAre("SetName Play"));
+}
+
+TEST_F(UiKeysTest, LeftAndRightMoveAFocusedSliderByATenthOfItsRange) {
+    Object* o = place("Volume", canvas, 540, 500, 200, 40);
+    auto* slider = w.addComponent<Slider>(o);
+    slider->setRange(0, 2);
+    slider->setValue(1);
+    for (Key k : {Key::Down, Key::Down, Key::Down, Key::Down}) key(k);  // Play, Settings, Exit, Volume
+    ASSERT_EQ(focus(), "Volume");
+    key(Key::Right);
+    EXPECT_FLOAT_EQ(slider->value(), 1.2f);
+    for (int i = 0; i < 8; ++i) key(Key::Left);
+    EXPECT_FLOAT_EQ(slider->value(), 0) << "kept in its range";
+    key(Key::Up);
+    EXPECT_EQ(focus(), "Exit");
+}
+
 }  // namespace
 }  // namespace kb
