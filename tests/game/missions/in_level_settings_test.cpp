@@ -13,7 +13,7 @@
 namespace kb::game::test {
 namespace {
 
-int scheme() {
+int schemeNow() {
     return static_cast<int>(VehicleInput::scheme());
 }
 
@@ -36,13 +36,13 @@ TEST(InLevelSchemes, TheCycleAndTheDirectButtons) {
         CityWorld cw;
         for (std::size_t i = 0; i < c.presses.size(); ++i) {
             ASSERT_TRUE(callOperation(*cw.city.gp, c.presses[i]));
-            EXPECT_EQ(scheme(), c.schemes[i]) << "after press " << i + 1 << " (" << c.presses[i] << ")";
+            EXPECT_EQ(schemeNow(), c.schemes[i]) << "after press " << i + 1 << " (" << c.presses[i] << ")";
         }
     }
 }
 
 // Which of the five angles and the vehicle camera are shown, as a string: "rcc" or "angle N".
-std::string view(const Gameplay003& gp) {
+std::string shownView(const Gameplay003& gp) {
     std::string out;
     if (gp.rcc_cam->activeSelf()) out += "rcc ";
     for (int i = 0; i < 5; ++i)
@@ -54,11 +54,11 @@ TEST(InLevelCameras, SixPressesGoRoundTheAnglesBackToTheVehicleCamera) {
     CityWorld cw;
     Gameplay003& gp = *cw.city.gp;
     const char* expected[] = {"angle0 ", "angle1 ", "angle2 ", "angle3 ", "angle4 ", "rcc "};
-    EXPECT_EQ(view(gp), "rcc ");
+    EXPECT_EQ(shownView(gp), "rcc ");
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 6; ++i) {
             gp.cameraAngels();
-            EXPECT_EQ(view(gp), expected[i]) << "press " << i + 1 << " of round " << round + 1;
+            EXPECT_EQ(shownView(gp), expected[i]) << "press " << i + 1 << " of round " << round + 1;
             EXPECT_EQ(gp.Counter, (i + 1) % 6);
         }
 }
@@ -73,7 +73,7 @@ TEST(InLevelCameras, TheThirdAngleStartsTheSchemeCycleAgain) {
         for (int i = 0; i < 3; ++i) gp.cameraAngels();
         EXPECT_EQ(gp.clickCounter, 0);
         gp.ButtonClick();
-        EXPECT_EQ(scheme(), 1);
+        EXPECT_EQ(schemeNow(), 1);
     }
 }
 
@@ -86,9 +86,9 @@ TEST(InLevelCameras, ARestartStartsBothCyclesAtZero) {
     Gameplay003& gp = *cw.w.componentsOf<Gameplay003>().at(0);
     EXPECT_EQ(gp.clickCounter, 0);
     EXPECT_EQ(gp.Counter, 0);
-    EXPECT_EQ(view(gp), "rcc ");
+    EXPECT_EQ(shownView(gp), "rcc ");
     gp.cameraAngels();
-    EXPECT_EQ(view(gp), "angle0 ");
+    EXPECT_EQ(shownView(gp), "angle0 ");
 }
 
 TEST(InLevelCameras, TooFewAnglesIsAnErrorNotACrash) {
@@ -96,7 +96,7 @@ TEST(InLevelCameras, TooFewAnglesIsAnErrorNotACrash) {
     Gameplay003& gp = *cw.city.gp;
     gp.CameraAngles.resize(2);
     for (int i = 0; i < 6; ++i) gp.cameraAngels();
-    EXPECT_EQ(view(gp), "rcc ");
+    EXPECT_EQ(shownView(gp), "rcc ");
     EXPECT_FALSE(cw.takeLog(LogLevel::Error).empty());
 }
 
