@@ -77,7 +77,13 @@ void BM_CityRainMinute(benchmark::State& state) {
         state.counters["peak_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
     }
 }
-BENCHMARK(BM_CityRainMinute)->ArgName("quality")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CityRainMinute)
+    ->ArgName("quality")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
