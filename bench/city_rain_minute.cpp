@@ -1,7 +1,8 @@
 // A minute of rainy city level 3 in a 1280x720 window on SDL's offscreen driver, played as a player
 // would: the autopilot drives the bus by the arrow keys along the painted arrows into the pick-up, the
-// stop's camera watches the passengers board, and the bus drives on towards the drop-off. Reports the median
-// and 99th-percentile frame times (update and drawing) and the process's peak memory.
+// stop's camera watches the passengers board, and the bus drives on towards the drop-off. Once at each
+// graphics quality level (0 low, 1 medium, 2 high, as the settings panel's buttons set it). Reports the
+// median and 99th-percentile frame times (update and drawing) and the process's peak memory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -51,6 +52,7 @@ void BM_CityRainMinute(benchmark::State& state) {
             return;
         }
         World& w = game.world();
+        w.setQualityLevel(static_cast<int>(state.range(0)));
         auto* stops = w.componentsOf<game::Player003>().at(0);
         w.addComponent<game::Autopilot>(stops->object());
         Object* controls = stops->controls.get();
@@ -75,7 +77,13 @@ void BM_CityRainMinute(benchmark::State& state) {
         state.counters["peak_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
     }
 }
-BENCHMARK(BM_CityRainMinute)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CityRainMinute)
+    ->ArgName("quality")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

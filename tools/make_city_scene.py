@@ -403,6 +403,7 @@ def assets():
         textures[name[:-4].title().replace("_", "")] = {"file": f"textures/{name}"}
     colours = {
         "Lane": (0.95, 0.95, 0.9), "Parking": (0.95, 0.8, 0.1), "Arrow": (0.1, 0.9, 0.3),
+        "Beacon": (1.0, 0.55, 0.05), "MapMarker": (0.95, 0.1, 0.1),
         "Shelter": (0.35, 0.4, 0.45), "Barrier": (0.95, 0.45, 0.05), "Tyre": (0.08, 0.08, 0.08),
         "IntroBus1": (0.2, 0.5, 0.85), "IntroBus2": (0.9, 0.8, 0.2), "PersonA": (0.8, 0.3, 0.3),
         "PersonB": (0.3, 0.5, 0.8), "PersonC": (0.4, 0.7, 0.4), "PersonD": (0.7, 0.6, 0.3),
@@ -422,6 +423,8 @@ def assets():
         "BusGlass": {"mainTexture": "BusWindows", "textures": {"_EmissionMap": "Dim"}, "tile": [1.35, 0.9]},
         # The destination sign glows with its own letters.
         "BusSign": {"mainTexture": "Sign", "textures": {"_EmissionMap": "Sign"}},
+        # The bus's own sign scrolls its letters (ScrollTextures), so it has no glow map that would stay put.
+        "BusSignScroll": {"mainTexture": "Sign", "color": [1.3, 1.3, 1.3, 1]},
         "Door": {"mainTexture": "Door"},
         # Walls with a window on every bay 3 m across and every floor 3.5 m high (the renderer draws
         # the panes), or with ribbons of glass round an office block.
@@ -680,7 +683,10 @@ def prefabs():
     p["ParkingMarker"] = {
         "name": "ParkingMarker",
         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.2, 2.0, 12.0], "center": [0, 1.1, 0]}],
-        "children": [paint("Paint", "Parking", (0, 0.02, 0), (3.2, 12.0))]}
+        "children": [paint("Paint", "Parking", (0, 0.02, 0), (3.2, 12.0)),
+                     # A diamond turning high over the bay: the stop is seen from down the street and on the map.
+                     {"name": "Beacon", "position": [0, 7.5, 0], "components": [{"type": "RotateObject", "rotationSpeed": 90}],
+                      "children": [visual("Diamond", "box", "Beacon", (0, 0, 0), (1.6, 1.6, 1.6), [45, 0, 45])]}]}
     # Painted on the road along the way to the next stop.
     p["RouteArrow"] = {"name": "RouteArrow", "components": [mesh("arrow", "Arrow")], "scale": ARROW_SCALE}
     # A passenger waiting at a stop: walks the stop's Approach and Door points once sent, legs and arms
@@ -712,7 +718,11 @@ def prefabs():
         visual("BenchBack", "box", "Bench", (0.68, 0.7, 0), (0.06, 0.4, 3.0)),
         # The stop's flag on its pole by the kerb.
         visual("Pole", "cylinder", "LampPost", (-3.2, 1.4, 3.3), (0.08, 1.4, 0.08)),
-        visual("Flag", "box", "BusSign", (-3.2, 2.7, 3.3), (0.05, 0.5, 0.6))]}
+        visual("Flag", "box", "BusSign", (-3.2, 2.7, 3.3), (0.05, 0.5, 0.6)),
+        # The shelter's checkpoint (cp): a passer-by tagged "Men" who steps in ends it. The stop's own
+        # passengers carry "Men0" to "Men9" and walk through without touching it.
+        {"name": "Checkpoint", "position": [0.3, 1.2, 0], "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 2.4, 3.6]}, {"type": "cp"}]}]}
     # A street lamp whose arm reaches over the road (-X). Lamps and trees are boxes and coarse balls: a
     # street holds dozens, and a software renderer shades their corners one by one.
     p["StreetLamp"] = {"name": "StreetLamp", "children": [
@@ -764,7 +774,8 @@ def clothes(material):
 
 def bus_shell():
     """What the bus looks like, its wheels included: the body in the livery's two materials (BusBody
-    and BusTrim), glass, sign, bumpers, lights and shadow. The showroom of the main menu shows it too."""
+    and BusTrim), glass, the scrolling destination sign, bumpers, lights, shadow, and the rear axle's twin
+    tyres. The showroom of the main menu shows it too."""
     wheels = []
     for i, (x, z) in enumerate(WHEELS):
         # The controller spins and steers the wheel object; the bars across the hub show it turning.
@@ -773,11 +784,20 @@ def bus_shell():
             visual("Tyre", "cylinder", "Tyre", (0, 0, 0), (2 * WHEEL_RADIUS, 0.15, 2 * WHEEL_RADIUS)),
             visual("Spoke0", "box", "Hub", (0, -out, 0), (0.7, 0.02, 0.12)),
             visual("Spoke1", "box", "Hub", (0, -out, 0), (0.12, 0.02, 0.7))]})
+    # The rear axle has twin tyres: the inner ones ride and turn with the real wheels (FakeWheel).
+    for i, (x, z) in enumerate(WHEELS):
+        if z > 0:
+            continue
+        inner = x - 0.3 if x > 0 else x + 0.3
+        wheels.append({"name": f"Twin{i}", "position": [inner, WHEEL_RADIUS, z], "rotation": [0, 0, 90],
+                       "components": [{"type": "FakeWheel", "referenceWheel": f"../Wheel{i}"}],
+                       "children": [visual("Tyre", "cylinder", "Tyre", (0, 0, 0), (2 * WHEEL_RADIUS, 0.15, 2 * WHEEL_RADIUS))]})
     return [
         visual("Body", "box", "BusBody", (0, 1.75, 0), (2.5, 2.9, 12.0)),
         visual("Windows", "box", "BusGlass", (0, 2.3, -0.3), (2.52, 0.9, 10.8)),
         visual("Windscreen", "box", "BusGlass", (0, 2.0, 6.0), (2.3, 1.5, 0.04)),
-        visual("Sign", "box", "BusSign", (0, 2.98, 6.02), (2.0, 0.34, 0.04)),
+        {"name": "Sign", "position": [0, 2.98, 6.02], "scale": [2.0, 0.34, 0.04],
+         "components": [mesh("box", "BusSignScroll"), {"type": "ScrollTextures", "scrollSpeed": 1}]},
         visual("Stripe", "box", "BusTrim", (0, 1.3, 0), (2.54, 0.3, 12.04)),
         visual("Roof", "box", "BusTrim", (0, 3.22, 0), (2.3, 0.06, 11.4)),
         visual("BumperFront", "box", "Bumper", (0, 0.55, 6.05), (2.52, 0.3, 0.12)),
@@ -798,9 +818,11 @@ def bus_prefab():
         # On the floor of the saloon, heads at the windows.
         seats.append({"name": f"Seat{i}", "prefab": "SeatedFigure",
                       "position": [-0.6 if side == 0 else 0.6, 0.75, 2.6 - 1.5 * row]})
-    # Chase high behind, ahead looking back, beside the road side, the driver's seat, from above.
-    angles = [((0, 7, -14), (0, 1.5, 2)), ((0, 3, 14), (0, 1.5, 0)), ((-6.5, 2.5, 4), (0, 1.5, 1)),
-              ((-0.6, 2.4, 5.2), (-0.6, 2.0, 20)), ((0, 25, -5), (0, 0, 3))]
+    # Behind and above (the bus in its lane), the door side (the kerb at a stop), the driver's seat (the
+    # road as the driver sees it), the front (the bus's nose and what it is about to meet) and high
+    # overhead (the junction round the bus).
+    angles = [((0, 7, -14), (0, 1.5, 2)), ((6.5, 2.5, 6), (0, 1.5, 1)), ((-0.6, 2.3, 6.3), (-0.6, 1.8, 20)),
+              ((0, 3, 14), (0, 1.5, 0)), ((0, 30, -6), (0, 0, 4))]
     cams = [{"name": f"Angle{i}", "active": False, "position": list(f), "rotation": look(f, t),
              "components": [{"type": "Camera", "depth": 2}]} for i, (f, t) in enumerate(angles)]
     door = (BUS_HALF_W + 0.01, 1.45, DOOR_Z)
@@ -839,6 +861,11 @@ def bus_prefab():
             {"name": "EngineHum", "position": [0, 1.0, 5.0],
              "components": [{"type": "AudioSource", "clip": "Engine", "volume": 0.5}]},
             {"name": "CameraAngles", "children": cams},
+            # The bus's mark on the overhead map, shown with the map only: a disc over the roof, kept level
+            # however the bus leans (LockRotation).
+            {"name": "MapMarker", "active": False, "position": [0, 5, 0],
+             "components": [{"type": "LockRotation"}, {"type": "Activator"}],
+             "children": [visual("Disc", "cylinder", "MapMarker", (0, 0, 0), (9, 0.2, 9))]},
         ]}
 
 
@@ -1091,8 +1118,11 @@ def label(name, ax, ay, text, w=400, h=60):
     return {"name": name, "components": [at_point(ax, ay, w, h), {"type": "Label", "text": text}]}
 
 
-def slider(name, ax, ay, lo, hi, value):
-    return {"name": name, "components": [at_point(ax, ay, 420, 40), {"type": "Slider", "min": lo, "max": hi, "value": value}]}
+def slider(name, ax, ay, lo, hi, value, on_change=None):
+    s = {"type": "Slider", "min": lo, "max": hi, "value": value}
+    if on_change:
+        s["onValueChanged"] = on_change
+    return {"name": name, "components": [at_point(ax, ay, 420, 40), s]}
 
 
 def controls():
@@ -1124,7 +1154,7 @@ def controls():
         "children": [
             group("Steering", [pad("SteerLeft", 0.08, "<"), pad("SteerRight", 0.22, ">")]),
             group("Pedals", [pad("Brake", 0.78, "Brake"), pad("Accelerate", 0.92, "Go")]),
-            group("Tilt", [label("Hint", 0.15, 0.5, "Tilt to steer", 300)], active=False),
+            group("Tilt", [label("Hint", 0.15, 0.5, "Tilt to steer (mouse left or right)", 420)], active=False),
             group("Wheel", [{"name": "SteeringWheel", "components": [
                 at_point(0.15, 0.5, 180, 180), {"type": "Image", "color": [0.2, 0.2, 0.2, 0.6]},
                 {"type": "Label", "text": "( + )"}]}], active=False),
@@ -1157,6 +1187,58 @@ def guide_mark():
                 at_point(0.5, 0.13, 140, 36), {"type": "Label", "text": "0 m", "fontSize": 26}]}]}
 
 
+def settings_panel():
+    """Reached from the pause panel: the control scheme, steering, graphics quality and the sound."""
+    gm, g = "GameManager", "Gameplay003"
+    panel = "Canvas/SettingsPanel"
+    small = dict(w=170, h=60)
+    return {"name": "SettingsPanel", "active": False,
+            "components": [rect(FULL, order=75), {"type": "Image", "color": [0.02, 0.04, 0.08, 0.92]},
+                           {"type": "Activator"}],
+            "children": [
+                label("Title", 0.5, 0.92, "Settings"),
+                label("ControlsLabel", 0.12, 0.78, "Controls", 220),
+                button("Buttens", 0.28, 0.78, "Buttons", calls((gm, g, "Buttens")), **small),
+                button("Tilt", 0.43, 0.78, "Tilt", calls((gm, g, "Tilt")), **small),
+                button("Steering", 0.58, 0.78, "Wheel", calls((gm, g, "Steering")), **small),
+                button("Slider", 0.73, 0.78, "Joystick", calls((gm, g, "Slider")), **small),
+                button("ButtonClick", 0.88, 0.78, "Next", calls((gm, g, "ButtonClick")), **small),
+                label("SensitivityLabel", 0.12, 0.64, "Steering", 220),
+                slider("SensitivitySlider", 0.5, 0.64, 0.3, 2.0, 1.0, calls((gm, g, "streeingSensity"))),
+                label("QualityLabel", 0.12, 0.5, "Graphics", 220),
+                button("LowQulity", 0.35, 0.5, "Low", calls((gm, g, "LowQulity")), **small),
+                button("MediumQulity", 0.5, 0.5, "Medium", calls((gm, g, "MediumQulity")), **small),
+                button("HighQulity", 0.65, 0.5, "High", calls((gm, g, "HighQulity")), **small),
+                label("MusicLabel", 0.12, 0.36, "Music", 220),
+                slider("MusicSlider", 0.5, 0.36, 0.0, 1.0, 1.0, calls((gm, g, "MusicControl"))),
+                button("MusicON", 0.78, 0.36, "On", calls((gm, g, "MusicON")), w=110, h=60),
+                button("MusicOff", 0.88, 0.36, "Off", calls((gm, g, "MusicOff")), w=110, h=60),
+                label("SoundLabel", 0.12, 0.22, "Sound", 220),
+                slider("SoundSlider", 0.5, 0.22, 0.0, 1.0, 1.0, calls((gm, g, "SoundControl"))),
+                button("Back", 0.5, 0.08, "Back", calls((panel, "Activator", "Hide")), role="back")]}
+
+
+def driving_hud():
+    """What the driver has on screen besides the controls; the full-screen map hides it."""
+    gm, g = "GameManager", "Gameplay003"
+    pause = "Canvas/PausePanel"
+    side = dict(w=150, h=60)
+    return {"name": "DrivingHud", "components": [rect(FULL)], "children": [
+        button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80, h=80,
+               role="back"),
+        button("CameraButton", 0.08, 0.8, "View", calls((gm, g, "cameraAngels")), **side),
+        button("MapButton", 0.08, 0.7, "Map",
+               calls(("Map", "LargeMap", "ShowMapButton"), ("Player/MapMarker", "Activator", "Show")), **side),
+        button("DoorOpen", 0.08, 0.58, "Door open", calls((gm, g, "DoorOpen")), **side),
+        button("DoorClose", 0.08, 0.48, "Door close", calls((gm, g, "DoorClose")), **side),
+        {"name": "Timer", "components": [at_point(0.7, 0.95, 140, 44), {"type": "Image", "color": [0, 0, 0, 0.45],
+                                                                         "blocksTouches": False},
+                                         {"type": "Label", "text": "00:00", "fontSize": 30}]},
+        {"name": "Pic", "components": [at_point(0.5, 0.86, 620, 56), {"type": "Image", "color": [0, 0, 0, 0.5]},
+                                       {"type": "Label", "text": "Follow the green arrows to the bus stop"}]},
+        guide_mark()]}
+
+
 def canvas():
     gm = "GameManager"
     g = "Gameplay003"
@@ -1168,22 +1250,19 @@ def canvas():
                                                 {"type": "Label", "text": "Level", "align": "right"}]},
         {"name": "LevelNo", "components": [rect((0.5, 0.95, 0.5, 0.95), (6, -25, 86, 25)),
                                            {"type": "Label", "text": "1", "align": "left"}]},
-        {"name": "Pic", "components": [at_point(0.5, 0.86, 620, 56), {"type": "Image", "color": [0, 0, 0, 0.5]},
-                                       {"type": "Label", "text": "Follow the green arrows to the bus stop"}]},
         controls(),
-        guide_mark(),
+        driving_hud(),
         # Puts a stuck or tipped bus back on the way; shown with the guide mark while the player drives.
         button("Recover", 0.92, 0.5, "Recover", calls(("Guidance", "RouteGuide", "Recover")), w=170, h=64,
                active=False),
         # The bus does not drive until its engine is started; the button then clears away.
         button("EngineStart", 0.5, 0.12, "Start engine",
-               calls(("Player", "VehicleController", "StartEngine"), ("Canvas/EngineStart", "Activator", "Hide")),
+               calls(("Player", "VehicleController", "StartEngine"), ("LevelTimer", "Timer_Script", "StartTimer"),
+                     ("Canvas/EngineStart", "Activator", "Hide")),
                extra=[{"type": "Activator"}], role="confirm"),
         # Over the intro's picture and its black cut, which it skips.
         button("Skipbtn", 0.92, 0.93, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False, order=95,
                role="confirm"),
-        button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80, h=80,
-               role="back"),
         {"name": "PausePanel", "active": False,
          "components": [rect(FULL, order=70), {"type": "Image", "color": [0, 0, 0, 0.75]}, {"type": "Activator"}],
          "children": [
@@ -1192,18 +1271,20 @@ def canvas():
              button("Home", 0.3, 0.72, "Home", calls((pause, "Activator", "Hide"), (gm, g, "Home"))),
              button("Restart", 0.5, 0.72, "Restart", calls((pause, "Activator", "Hide"), (gm, g, "Restart"))),
              button("Resume", 0.7, 0.72, "Resume", calls((gm, g, "Resume"), (pause, "Activator", "Hide")), role="back"),
-             label("SensitivityLabel", 0.3, 0.5, "Steering"),
-             slider("SensitivitySlider", 0.62, 0.5, 0.2, 2.0, 1.0),
-             label("MusicLabel", 0.3, 0.38, "Music"),
-             slider("MusicSlider", 0.62, 0.38, 0.0, 1.0, 1.0),
-             label("SoundLabel", 0.3, 0.26, "Sound"),
-             slider("SoundSlider", 0.62, 0.26, 0.0, 1.0, 1.0)]},
+             button("Settings", 0.5, 0.5, "Settings", calls(("Canvas/SettingsPanel", "Activator", "Show")))]},
+        settings_panel(),
+        # The full-screen map's way back to the driving view.
+        button("CloseMap", 0.92, 0.93, "Close map",
+               calls(("Map", "LargeMap", "CloseMapButton"), ("Player/MapMarker", "Activator", "Hide")), w=200, h=64,
+               active=False, order=65, role="back"),
         {"name": "Level_passed", "active": False,
          "components": [rect(FULL, order=80), {"type": "Image", "color": [0.05, 0.2, 0.1, 0.85]}],
          "children": [
              label("Title", 0.5, 0.8, "Level complete"),
              label("CashCaption", 0.42, 0.62, "Cash", 200),
              label("completeTextcash", 0.58, 0.62, "0", 200),
+             label("TimeCaption", 0.42, 0.52, "Time", 200),
+             label("FinalTime", 0.58, 0.52, "00:00", 200),
              button("Next", 0.7, 0.35, "Next", calls((gm, g, "Next")), role="confirm"),
              button("Restart", 0.5, 0.35, "Restart", calls((gm, g, "Restart"))),
              button("Home", 0.3, 0.35, "Home", calls((gm, g, "Home")))]},
@@ -1282,10 +1363,10 @@ def scene():
         "L1cam": "L1cam", "L1camPic": "Canvas/L1camPic", "Blackpanel": "Canvas/Blackpanel", "Player": "Player",
         "BuldingL3": "City/Buildings/BuldingL3", "BuldingL32": "City/Buildings/BuldingL32",
         "L7Obj": "City/L7Obj", "L7Cam1": "L7Cam1", "L7Cam2": "L7Cam2",
-        "Bus1": f"{lv(2)}/Bus1", "Bus2": f"{lv(2)}/Bus2", "Pic": "Canvas/Pic", "Loading": "Canvas/Loading",
+        "Bus1": f"{lv(2)}/Bus1", "Bus2": f"{lv(2)}/Bus2", "Pic": "Canvas/DrivingHud/Pic", "Loading": "Canvas/Loading",
         "Rain": "Rain", "completeTextcash": "Canvas/Level_passed/completeTextcash", "LevelNo": "Canvas/LevelNo",
-        "player": "Player", "SensitivitySlider": "Canvas/PausePanel/SensitivitySlider",
-        "MusicSlider": "Canvas/PausePanel/MusicSlider", "SoundSlider": "Canvas/PausePanel/SoundSlider",
+        "player": "Player", "SensitivitySlider": "Canvas/SettingsPanel/SensitivitySlider",
+        "MusicSlider": "Canvas/SettingsPanel/MusicSlider", "SoundSlider": "Canvas/SettingsPanel/SoundSlider",
         "Sound": "GameManager", "clickCounter": 0, "Counter": 0}
 
     # The level-0 intro: a look at the bus from ahead, then from above the first stop.
@@ -1324,14 +1405,29 @@ def scene():
         intro_marks,
         {"name": "Rain", "active": False, "position": [0, 40, 0],
          "components": [{"type": "ParticleEmitter", "kind": "rain", "rate": 1500},
-                        {"type": "AudioSource", "clip": "Rain", "volume": 0.6, "loop": True, "playOnEnable": True}]},
+                        {"type": "AudioSource", "clip": "Rain", "volume": 0.6, "loop": True, "playOnEnable": True}],
+         # A storm with the rain: the flash lights the street and the sky; the thunder rolls in after it.
+         "children": [{"name": "Lightning", "components": [
+             {"type": "AudioSource", "clip": "Thunder", "volume": 0.9},
+             {"type": "Lightning", "offMin": 6, "offMax": 25, "lightning": "Rain/Lightning/Flash", "Thunder": ["Thunder"]}],
+             "children": [{"name": "Flash", "active": False,
+                           "components": [{"type": "Light", "kind": "ambient", "intensity": 0.7,
+                                           "color": [0.85, 0.9, 1.0, 1]}]}]}]},
+        # The full-screen map: straight down over the whole city, clear of the fog, above every other camera.
+        {"name": "MapCamera", "active": False, "position": [0, 270, 0], "rotation": look((0, 270, 0), (0, 0, 1)),
+         "components": [{"type": "Camera", "depth": 6, "far": 1000, "fog": False}]},
+        {"name": "Map", "components": [{"type": "LargeMap", "map": "MapCamera", "mainCamera": "rcc_cam",
+                                        "mapParts": "Canvas/DrivingHud", "closeMapButton": "Canvas/CloseMap"}]},
+        # The level's time on the HUD; it runs from the engine start to the last drop-off.
+        {"name": "LevelTimer", "components": [{"type": "Timer_Script", "TimeStart": 0, "timeText": "Canvas/DrivingHud/Timer",
+                                               "Manager": "GameManager", "finalTimeText": "Canvas/Level_passed/FinalTime"}]},
         city_root,
         levels,
         figure_root,
         canvas(),
         {"name": "Guidance", "components": [
-            {"type": "RouteGuide", "Manager": "GameManager", "mark": "Canvas/Guide", "pointer": "Canvas/Guide/Pointer",
-             "distanceText": "Canvas/Guide/Distance", "recoverButton": "Canvas/Recover", "frontOffset": FRONT_AXLE}]},
+            {"type": "RouteGuide", "Manager": "GameManager", "mark": "Canvas/DrivingHud/Guide",
+             "pointer": "Canvas/DrivingHud/Guide/Pointer", "distanceText": "Canvas/DrivingHud/Guide/Distance", "recoverButton": "Canvas/Recover", "frontOffset": FRONT_AXLE}]},
     ]
     return {"objects": objects}
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace kb {
 
@@ -133,6 +134,13 @@ void Input::setScreenSize(glm::ivec2 size) {
 }
 void Input::setTilt(float t) {
     s().tilt = std::clamp(t, -1.0f, 1.0f);
+}
+float Input::tiltFromMouse(float x, float width) {
+    constexpr float kLevel = 0.1f;  // the middle band that holds the phone level
+    if (!(width > 0)) return 0;
+    const float t = std::clamp(2 * x / width - 1, -1.0f, 1.0f);
+    const float over = std::max(std::abs(t) - kLevel, 0.0f) / (1 - kLevel);
+    return t < 0 ? -over : over;
 }
 void Input::setControllerInUse(bool on) {
     s().controller = on;

@@ -74,6 +74,9 @@ public:
     static void addText(const std::string& utf8);
     static void setScreenSize(glm::ivec2 size);
     static void setTilt(float t);
+    // A desktop has no tilt: the mouse's place across the window stands in for it, level in the
+    // middle tenth, fully over at either edge.
+    static float tiltFromMouse(float x, float width);
     static void setControllerInUse(bool on);
     // Forgets everything (tests).
     static void reset();

@@ -292,6 +292,9 @@ void Window::handle(const SDL_Event& e, Events& out) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     pause_.handle(WindowPause::Event::FocusGained, now());
                     break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    Input::setTilt(0);  // the mouse that tilted the phone has left the window
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     out.quit = true;
                     break;
@@ -308,9 +311,11 @@ void Window::handle(const SDL_Event& e, Events& out) {
             break;
         // Touches arrive as finger events; SDL's mouse copies of them would count twice.
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
                 Input::setPointer(glm::vec2(e.motion.x, e.motion.y) * toPixels,
                                   (e.motion.state & SDL_BUTTON_LMASK) != 0);
+                Input::setTilt(Input::tiltFromMouse(static_cast<float>(e.motion.x), static_cast<float>(ww)));
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

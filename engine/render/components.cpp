@@ -79,6 +79,7 @@ void Camera::describe(Describer<Camera>& d) {
     d.field("near", &Camera::near_);
     d.field("far", &Camera::far_);
     d.field("clearColor", &Camera::clearColor_);
+    d.field("fog", &Camera::fog_);
 }
 
 void Camera::setClipPlanes(float nearPlane, float farPlane) {

@@ -81,6 +81,9 @@ public:
     void setClipPlanes(float nearPlane, float farPlane);
     const glm::vec4& clearColor() const { return clearColor_; }
     void setClearColor(const glm::vec4& c) { clearColor_ = c; }
+    // Off for a view from far above (a map): the fog, its culling and the falling rain or snow are left out.
+    bool fog() const { return fog_; }
+    void setFog(bool on) { fog_ = on; }
 
     nlohmann::json state() const override;  // {"depth"}
 
@@ -90,6 +93,7 @@ private:
     float near_ = 0.3f;
     float far_ = 1000;
     glm::vec4 clearColor_{0.19f, 0.30f, 0.47f, 1};
+    bool fog_ = true;
 };
 
 // The camera that draws the view: of those active and enabled, the one of highest depth, and of equal

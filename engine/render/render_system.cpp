@@ -194,12 +194,18 @@ struct RenderSystem::GpuMesh {
 
 RenderSystem::Atmosphere RenderSystem::atmosphere(float cameraFar, int quality, bool raining, float rate) {
     static constexpr float kDistance[3] = {0.45f, 0.7f, 1.0f};
+    static constexpr float kFog[3] = {0.6f, 0.8f, 1.0f};
     static constexpr float kParticles[3] = {0.3f, 0.6f, 1.0f};
+    static constexpr float kDetail[3] = {3.0f, 1.5f, 1.0f};
+    static constexpr float kScale[3] = {0.6f, 0.8f, 1.0f};
     quality = std::clamp(quality, 0, 2);
     Atmosphere a{};
     a.farPlane = std::max(1.0f, cameraFar * kDistance[quality]);
+    a.minPixels = kMinPixels * kDetail[quality];
+    a.renderScale = kScale[quality];
+    a.minBlended = kMinPixelsBlended * kDetail[quality];
     // Rain closes the view in; fog always ends at the far plane so nothing pops out of the distance.
-    const float clear = raining ? 160.0f : 420.0f;
+    const float clear = (raining ? 160.0f : 420.0f) * kFog[quality];
     a.fogEnd = std::min(a.farPlane, clear);
     a.fogStart = a.fogEnd * (raining ? 0.12f : 0.3f);
     // A particle lives about 1.5 s, so the rate per second gives how many are in the air.
@@ -242,6 +248,10 @@ RenderSystem::~RenderSystem() {
     glDeleteProgram(glowProgram_);
     glDeleteProgram(paneProgram_);
     glDeleteProgram(particleProgram_);
+    if (sceneFbo_) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteRenderbuffers(2, sceneBuffers_);
+    }
 }
 
 void RenderSystem::setupGl() {
@@ -349,10 +359,12 @@ void RenderSystem::draw(glm::ivec2 size) {
     Camera* cam = activeCamera(world_);
     glm::vec4 clear = cam ? cam->clearColor() : glm::vec4(0, 0, 0, 1);
 
-    // Lights: the first active directional and ambient ones, else a soft sun and sky.
+    // Lights: the first active directional and ambient ones, else a soft sun and sky. Further ambient
+    // lights add to the sky's (a lightning flash lights the street and the sky with it).
     glm::vec3 lightDir = glm::normalize(glm::vec3(0.3f, -1.0f, 0.45f));
     glm::vec3 lightColor(0.85f), ambient(0.4f);
     bool haveSun = false, haveSky = false;
+    glm::vec3 extraSky(0);
     bool raining = false;
     ParticleEmitter* weather = nullptr;
     for (Light* l : world_.componentsOf<Light>()) {
@@ -365,6 +377,9 @@ void RenderSystem::draw(glm::ivec2 size) {
         } else if (l->kind() == LightKind::Ambient && !haveSky) {
             ambient = c;
             haveSky = true;
+        } else if (l->kind() == LightKind::Ambient) {
+            ambient += c;
+            extraSky += c;
         }
     }
     for (ParticleEmitter* e : world_.componentsOf<ParticleEmitter>())
@@ -375,6 +390,7 @@ void RenderSystem::draw(glm::ivec2 size) {
         clear = glm::mix(clear, glm::vec4(0.45f, 0.48f, 0.52f, 1), 0.6f);
         lightColor *= 0.6f;
     }
+    clear = glm::min(clear + glm::vec4(extraSky * 0.6f, 0), glm::vec4(1));
     glClearColor(clear.r, clear.g, clear.b, 1);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -386,15 +402,27 @@ void RenderSystem::draw(glm::ivec2 size) {
         return;
     }
 
-    const Atmosphere atm =
+    Atmosphere atm =
         atmosphere(cam->farPlane(), world_.qualityLevel(), raining, weather ? weather->rate() : 0);
+    if (!cam->fog()) {
+        atm.fogStart = atm.farPlane;
+        atm.fogEnd = atm.farPlane * 1.001f;
+        atm.particles = 0;  // and above the rain or snow
+    }
     const glm::vec3 camPos = cam->object()->position();
     const glm::vec3 camForward = cam->object()->forward();
-    const glm::mat4 viewProj = viewProjection(*cam, size, atm.farPlane);
+    // The world draws at the quality's share of the window's pixels, scaled up under the full-size UI.
+    const glm::ivec2 view = glm::max(glm::ivec2(glm::vec2(size) * atm.renderScale + 0.5f), glm::ivec2(1));
+    const bool scaled = view != size && bindSceneTarget(view);
+    if (scaled) {
+        glViewport(0, 0, view.x, view.y);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    const glm::mat4 viewProj = viewProjection(*cam, view, atm.farPlane);
     glm::vec4 planes[6];
     frustumPlanes(viewProj, planes);
     // Pixels per metre at a metre's distance: what a part's bounding ball covers on screen.
-    const float pixelsPerMetre = static_cast<float>(size.y) / (2 * std::tan(glm::radians(cam->fov()) / 2));
+    const float pixelsPerMetre = static_cast<float>(view.y) / (2 * std::tan(glm::radians(cam->fov()) / 2));
 
     // Gather what is in view, keyed so that one mesh with one material is one draw call.
     refreshRenderers();
@@ -423,7 +451,7 @@ void RenderSystem::draw(glm::ivec2 size) {
         if (depth - radius > 1.0f) {
             const float fog =
                 std::clamp((depth - atm.fogStart) / std::max(atm.fogEnd - atm.fogStart, 0.001f), 0.0f, 1.0f);
-            if (radius * pixelsPerMetre / depth * (1 - fog) < (transparent ? kMinPixelsBlended : kMinPixels))
+            if (radius * pixelsPerMetre / depth * (1 - fog) < (transparent ? atm.minBlended : atm.minPixels))
                 continue;
         }
         const std::uint64_t key = (static_cast<std::uint64_t>(transparent) << 63) |
@@ -582,7 +610,7 @@ void RenderSystem::draw(glm::ivec2 size) {
         glUniform1f(loc(particleProgram_, "uSpeed"), snow ? 1.6f : 16.0f);
         glUniform1f(loc(particleProgram_, "uStreak"), 0.7f);
         glUniform1i(loc(particleProgram_, "uSnow"), snow ? 1 : 0);
-        glUniform1f(loc(particleProgram_, "uPointSize"), std::max(2.0f, static_cast<float>(size.y) / 240.0f));
+        glUniform1f(loc(particleProgram_, "uPointSize"), std::max(2.0f, static_cast<float>(view.y) / 240.0f));
         if (snow)
             glUniform4f(loc(particleProgram_, "uColor"), 1, 1, 1, 0.9f);
         else
@@ -595,11 +623,40 @@ void RenderSystem::draw(glm::ivec2 size) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, view.x, view.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.x, size.y);
+    }
     if (uiPass_) {
         glDisable(GL_DEPTH_TEST);
         uiPass_(size);
         glEnable(GL_DEPTH_TEST);
     }
+}
+
+bool RenderSystem::bindSceneTarget(glm::ivec2 view) {
+    if (sceneFbo_ == 0) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(2, sceneBuffers_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    if (view != sceneSize_) {
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneBuffers_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, view.x, view.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneBuffers_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, view.x, view.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneBuffers_[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneBuffers_[1]);
+        sceneSize_ = view;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    // Without a target the world draws at full size, as on the high level.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
 }
 
 std::vector<std::uint8_t> RenderSystem::capture(glm::ivec2& size) {

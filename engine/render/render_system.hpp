@@ -55,11 +55,16 @@ public:
     };
     const Stats& stats() const { return stats_; }
 
-    // Fog and draw distance for a camera's far plane, graphics quality (0..2) and weather.
+    // Fog, draw distance, detail and resolution for a camera's far plane, graphics quality (0..2) and
+    // weather. Lower quality draws less far (the fog closes in with it), fewer raindrops, fewer small
+    // parts and fewer pixels (scaled up under the full-size UI).
     struct Atmosphere {
         float farPlane;
         float fogStart, fogEnd;
-        int particles;  // for an emitter's rate
+        int particles;      // for an emitter's rate
+        float minPixels;    // a solid part smaller on screen than this is left out
+        float minBlended;   // and a blended one (soft shadows, glass)
+        float renderScale;  // of the window's width and height that the world is drawn at
     };
     static Atmosphere atmosphere(float cameraFar, int quality, bool raining, float emitterRate);
 
@@ -75,6 +80,8 @@ private:
     unsigned texture(const Texture* t);
     void refreshRenderers();
     void setupGl();
+    // The lower-resolution target the world draws into below the high level; false when it cannot be made.
+    bool bindSceneTarget(glm::ivec2 view);
 
     World& world_;
     std::filesystem::path assetsDir_;
@@ -89,6 +96,8 @@ private:
     unsigned instanceVbo_ = 0, particleVao_ = 0;
     unsigned whiteTexture_ = 0;
     unsigned sampler_ = 0;
+    unsigned sceneFbo_ = 0, sceneBuffers_[2] = {0, 0};
+    glm::ivec2 sceneSize_{0};
     std::size_t instanceCapacity_ = 0;
     std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
     std::shared_ptr<gl::TextureCache> textures_;  // shared with the UI pass

@@ -55,8 +55,8 @@ bool OperationBinding::bind(Object* target, const std::string& type, const std::
             if (!arg.is_null())
                 return fail("arg", "a slider passes its own value to the operation; remove \"arg\"");
             // A fractional sample, so an operation taking a whole number is refused too. One that takes
-            // nothing reads the slider itself, as the menus' volume sliders do.
-            if (op->arity == 1 && !op->checkArg(0.5, why))
+            // nothing reads the slider itself, as the settings panels' volume and steering sliders do.
+            if (op->arity > 1 || (op->arity == 1 && !op->checkArg(0.5, why)))
                 return fail("operation", what + " must take one number (the slider's value) or nothing");
             break;
         case Passes::TextOrNothing:

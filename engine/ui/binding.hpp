@@ -14,7 +14,7 @@ namespace kb {
 // What the widget itself hands to the operation, in place of a bound "arg".
 enum class Passes {
     Nothing,        // the scene's "arg", if any
-    Number,         // a slider's value: the operation must take one number
+    Number,         // a slider's value: the operation takes one number, or nothing and reads the slider
     TextOrNothing,  // an input field's text: the operation takes the text or nothing
 };
 

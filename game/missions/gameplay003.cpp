@@ -10,6 +10,7 @@
 #include "game/missions/element.hpp"
 #include "game/missions/player003.hpp"
 #include "game/missions/rotate.hpp"
+#include "game/missions/timer_script.hpp"
 #include "game/state/keys.hpp"
 #include "game/state/level_selection.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
@@ -90,6 +91,22 @@ void Gameplay003::describe(Describer<Gameplay003>& d) {
     d.operation("Restart", &Gameplay003::Restart);
     d.operation("Next", &Gameplay003::Next);
     d.operation("Home", &Gameplay003::Home);
+    d.operation("Buttens", &Gameplay003::Buttens);
+    d.operation("Tilt", &Gameplay003::Tilt);
+    d.operation("Steering", &Gameplay003::Steering);
+    d.operation("Slider", &Gameplay003::Slider);
+    d.operation("ButtonClick", &Gameplay003::ButtonClick);
+    d.operation("cameraAngels", &Gameplay003::cameraAngels);
+    d.operation("streeingSensity", &Gameplay003::streeingSensity);
+    d.operation("LowQulity", &Gameplay003::LowQulity);
+    d.operation("MediumQulity", &Gameplay003::MediumQulity);
+    d.operation("HighQulity", &Gameplay003::HighQulity);
+    d.operation("MusicControl", &Gameplay003::MusicControl);
+    d.operation("SoundControl", &Gameplay003::SoundControl);
+    d.operation("MusicOff", &Gameplay003::MusicOff);
+    d.operation("MusicON", &Gameplay003::MusicON);
+    d.operation("DoorOpen", &Gameplay003::DoorOpen);
+    d.operation("DoorClose", &Gameplay003::DoorClose);
 }
 
 // ---- start set-up ----------------------------------------------------------------------------------
@@ -346,6 +363,8 @@ Sequence Gameplay003::LevelCompleted003() {
 }
 
 Sequence Gameplay003::levelCompleted(Ref<Gameplay003> self) {
+    // The level's time stops with the last drop-off, not 4 s later when the panel shows it.
+    if (self && self->world()) Timer_Script::freezeAll(*self->world());
     co_await wait(4);
     if (!self) co_return;
     // A replay of an earlier level never takes back an unlock; the reward is paid every time.

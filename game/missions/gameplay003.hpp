@@ -2,7 +2,7 @@
 // The city mission controller: sets up the selected city level when the scene starts (livery, start
 // point, level objects, weather and scenery, the intros of the first two levels), owns the
 // level-complete sequence that pays the reward and unlocks the next level, and carries the level's
-// skip, pause, resume, restart, next and home buttons.
+// skip, pause, resume, restart, next and home buttons, and the settings panel's operations.
 #include <vector>
 
 #include "engine/anim/animator.hpp"
@@ -50,9 +50,10 @@ public:
     Ref<Label> completeTextcash;
     Ref<Label> LevelNo;
     Ref<Player003> player;
-    Ref<Slider> SensitivitySlider;
-    Ref<Slider> MusicSlider;
-    Ref<Slider> SoundSlider;
+    // kb::Slider: inside the class, Slider is the joystick button's operation.
+    Ref<kb::Slider> SensitivitySlider;
+    Ref<kb::Slider> MusicSlider;
+    Ref<kb::Slider> SoundSlider;
     Ref<AudioSource> Sound;
     int clickCounter = 0;
     int Counter = 0;
@@ -67,6 +68,24 @@ public:
     void Restart();
     void Next();
     void Home();
+
+    // The settings panel and the driving screen's extras (gameplay003_settings.cpp).
+    void Buttens();
+    void Tilt();
+    void Steering();
+    void Slider();
+    void ButtonClick();
+    void cameraAngels();
+    void streeingSensity();
+    void LowQulity();
+    void MediumQulity();
+    void HighQulity();
+    void MusicControl();
+    void SoundControl();
+    void MusicOff();
+    void MusicON();
+    void DoorOpen();
+    void DoorClose();
 
     // The level-complete sequence; its caller runs it on its own object (the stop handler).
     Sequence LevelCompleted003();

@@ -8,6 +8,8 @@
 #include "game/missions/rotate.hpp"
 #include "game/missions/rotate_on_drag.hpp"
 #include "game/missions/route_guide.hpp"
+#include "game/missions/scene_behaviours.hpp"
+#include "game/missions/timer_script.hpp"
 #include "game/state/register.hpp"
 #include "game/state/sounds.hpp"
 #include "packages/paths/path_follower.hpp"
@@ -29,6 +31,15 @@ void registerGameTypes() {
     registerOnce<DoorTrigger>("DoorTrigger");
     registerOnce<RouteGuide>("RouteGuide");
     registerOnce<Autopilot>("Autopilot");
+    registerOnce<Timer_Script>("Timer_Script");
+    registerOnce<cp>("cp");
+    registerOnce<Destroy>("Destroy");
+    registerOnce<Lightning>("Lightning");
+    registerOnce<LargeMap>("LargeMap");
+    registerOnce<ScrollTextures>("ScrollTextures");
+    registerOnce<LockRotation>("LockRotation");
+    registerOnce<FakeWheel>("FakeWheel");
+    registerOnce<RotateObject>("RotateObject");
 }
 
 }  // namespace kb::game

@@ -128,6 +128,21 @@ TEST_F(RenderSystemTest, WhatIsInViewShowsInItsColourAndWhatIsBehindIsCulled) {
     EXPECT_EQ(renderer->stats().objects, 0);
 }
 
+// The lower levels draw the world at fewer pixels and scale it up: it stays where it was, in its colour.
+TEST_F(RenderSystemTest, EveryQualityShowsTheWorldInPlaceAtTheWindowsSize) {
+    Object* b = box({3, 1, 0}, paint);
+    for (int quality : {0, 1, 2, 0}) {
+        SCOPED_TRACE("quality " + std::to_string(quality));
+        world->setQualityLevel(quality);
+        const glm::vec4 front = pixelOf(b->position());
+        EXPECT_GT(front.r, 0.3f);
+        EXPECT_LT(front.g, 0.05f);
+        const glm::vec4 sky = pixel({2, 2});
+        EXPECT_NEAR(sky.b, 0.5f, 0.01f);
+        EXPECT_NEAR(sky.r, 0.0f, 0.01f);
+    }
+}
+
 TEST_F(RenderSystemTest, MaterialAndTextureChangesShowOnTheNextDraw) {
     box({0, 1, 0}, paint);
     Texture& green = world->addAsset<Texture>("Green");
@@ -358,12 +373,17 @@ TEST(AtmosphereTest, LowerQualityDrawsLessFarAndRainClosesTheView) {
             const auto lower = RenderSystem::atmosphere(800, c.quality - 1, c.rain, 1500);
             EXPECT_LT(lower.farPlane, a.farPlane);
             EXPECT_LT(lower.particles, a.particles);
+            EXPECT_LT(lower.fogEnd, a.fogEnd);  // in the rain too, where the fog is nearer than the far plane
+            EXPECT_GT(lower.minPixels, a.minPixels);
+            EXPECT_GT(lower.minBlended, a.minBlended);
+            EXPECT_LT(lower.renderScale, a.renderScale);
         }
         if (c.rain) {
             EXPECT_LT(a.fogEnd, RenderSystem::atmosphere(800, c.quality, false, 1500).fogEnd);
         }
     }
     EXPECT_EQ(RenderSystem::atmosphere(800, 2, true, 0).particles, 0);
+    EXPECT_EQ(RenderSystem::atmosphere(800, 2, false, 0).renderScale, 1);  // the high level is full size
 }
 
 }  // namespace

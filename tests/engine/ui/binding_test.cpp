@@ -129,7 +129,7 @@ TEST_F(BindingTest, WidgetBindingsCheckWhatTheWidgetPasses) {
     const Case cases[] = {
         {true, "SetLevel", nullptr, nullptr},
         {true, "SetCount", nullptr, "must take one number"},
-        {true, "Ping", nullptr, nullptr},
+        {true, "Ping", nullptr, nullptr},  // takes nothing: it reads the slider itself
         {true, "SetName", nullptr, "must take one number"},
         {true, "SetLevel", "0.5", "remove \"arg\""},
         {false, "SetName", nullptr, nullptr},

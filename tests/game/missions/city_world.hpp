@@ -225,7 +225,8 @@ private:
         auto* body = w.addComponent<RigidBody>(bus);
         body->setKind(BodyKind::Kinematic);
         auto* vehicle = w.addComponent<VehicleController>(bus);
-        VehicleController::setSteeringSensitivity(0.7f);
+        // The run's sensitivity, as the player left it in the menu; later scenes of the run keep theirs.
+        if (loads.size() == 1) VehicleController::setSteeringSensitivity(0.7f);
         auto* stops = w.addComponent<Player003>(bus);
 
         gp->material1 = material1;

@@ -1,0 +1,45 @@
+#pragma once
+// What the settings panel and the driving screen's extras do, shared by both mission controllers: the
+// control-scheme buttons and their cycle, the camera-angle cycle, steering sensitivity, graphics
+// quality, music and effects volume, music on and off, and the bus door buttons. Each controller's
+// operations are one-line calls into these over its own fields.
+#include <vector>
+
+#include "engine/anim/animator.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/meta.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace kb {
+class World;
+}
+
+namespace kb::game::in_level {
+
+// The next step of the cycle button: tilt, buttons, steering wheel, then tilt again. The four direct
+// scheme buttons do not move it.
+void cycleScheme(int& clickCounter);
+
+// The next of six views: the five fixed angles in turn, then the vehicle camera again. Reaching the
+// third angle puts the scheme cycle back to its start.
+void cycleCamera(int& counter, int& clickCounter, const std::vector<ObjectRef>& angles,
+                 const ObjectRef& rccCam, const char* field);
+
+// The bus's steering sensitivity (the run's one setting) := the slider's value.
+void steeringFromSlider(const Ref<Slider>& slider);
+
+// Graphics quality 0 (cheapest) to 2.
+void setQuality(World& w, int level);
+
+// "Music" := the slider's value, then the music object plays at the stored volume.
+void musicFromSlider(World& w, const Ref<Slider>& slider);
+// "Sound" := the slider's value, then the level's effects source plays at the stored volume.
+void soundFromSlider(const Ref<Slider>& slider, const Ref<AudioSource>& sound);
+void musicOff(World& w);
+void musicOn(World& w);
+
+// The bus door: "close" off then "open" on, or the other way round.
+void openDoor(const Ref<Animator>& door);
+void closeDoor(const Ref<Animator>& door);
+
+}  // namespace kb::game::in_level

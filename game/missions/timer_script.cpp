@@ -1,0 +1,54 @@
+#include "game/missions/timer_script.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/world.hpp"
+#include "game/missions/gameplay003.hpp"
+
+namespace kb::game {
+
+bool Timer_Script::timerIsRunning = false;
+
+namespace {
+constexpr float kTimerCap = 500;  // seconds: the count stops at the first value at or past it
+}
+
+void Timer_Script::describe(Describer<Timer_Script>& d) {
+    d.field("TimeStart", &Timer_Script::TimeStart);
+    d.field("timeText", &Timer_Script::timeText);
+    d.field("Manager", &Timer_Script::Manager);
+    d.field("finalTimeText", &Timer_Script::finalTimeText);
+    d.operation("StartTimer", &Timer_Script::StartTimer);
+}
+
+void Timer_Script::start() {
+    timerIsRunning = false;
+}
+
+void Timer_Script::update() {
+    if (!timerIsRunning || !(TimeStart < kTimerCap)) return;
+    TimeStart += static_cast<float>(world()->clock().deltaTime());
+    DisplayTime(TimeStart);
+}
+
+void Timer_Script::DisplayTime(float timeToDisplay) {
+    const float t = timeToDisplay + 1;
+    const double minutes = std::floor(t / 60);
+    const double seconds = std::floor(std::fmod(t, 60.0f));
+    char text[32];
+    std::snprintf(text, sizeof text, "%02.0f:%02.0f", minutes, seconds);
+    timeText->setText(text);
+}
+
+void Timer_Script::StartTimer() {
+    timerIsRunning = true;
+}
+
+void Timer_Script::freezeAll(World& w) {
+    timerIsRunning = false;
+    for (Timer_Script* t : w.componentsOf<Timer_Script>())
+        if (t->finalTimeText && t->timeText) t->finalTimeText->setText(t->timeText->text());
+}
+
+}  // namespace kb::game

@@ -1,0 +1,183 @@
+// The city controller's settings panel and driving-screen extras: the scheme buttons and their cycle,
+// the camera cycle and its reset of the scheme cycle, sensitivity, quality, music and sound, the door.
+#include "game/missions/in_level_settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.hpp"
+#include "game/missions/gameplay003.hpp"
+#include "game/state/keys.hpp"
+#include "packages/vehicle/vehicle_input.hpp"
+#include "tests/game/missions/city_world.hpp"
+
+namespace kb::game::test {
+namespace {
+
+int schemeNow() {
+    return static_cast<int>(VehicleInput::scheme());
+}
+
+TEST(InLevelSchemes, TheCycleAndTheDirectButtons) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> presses;
+        std::vector<int> schemes;  // after each press
+    };
+    const Case cases[] = {
+        {"cycle from a fresh scene",
+         {"ButtonClick", "ButtonClick", "ButtonClick", "ButtonClick"},
+         {1, 0, 2, 1}},
+        {"direct buttons", {"Slider", "Steering", "Tilt", "Buttens"}, {3, 2, 1, 0}},
+        // The direct buttons do not move the cycle: its second press still selects buttons.
+        {"direct buttons leave the cycle", {"ButtonClick", "Slider", "ButtonClick"}, {1, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CityWorld cw;
+        for (std::size_t i = 0; i < c.presses.size(); ++i) {
+            ASSERT_TRUE(callOperation(*cw.city.gp, c.presses[i]));
+            EXPECT_EQ(schemeNow(), c.schemes[i]) << "after press " << i + 1 << " (" << c.presses[i] << ")";
+        }
+    }
+}
+
+// Which of the five angles and the vehicle camera are shown, as a string: "rcc" or "angle N".
+std::string shownView(const Gameplay003& gp) {
+    std::string out;
+    if (gp.rcc_cam->activeSelf()) out += "rcc ";
+    for (int i = 0; i < 5; ++i)
+        if (gp.CameraAngles[i]->activeSelf()) out += "angle" + std::to_string(i) + " ";
+    return out;
+}
+
+TEST(InLevelCameras, SixPressesGoRoundTheAnglesBackToTheVehicleCamera) {
+    CityWorld cw;
+    Gameplay003& gp = *cw.city.gp;
+    const char* expected[] = {"angle0 ", "angle1 ", "angle2 ", "angle3 ", "angle4 ", "rcc "};
+    EXPECT_EQ(shownView(gp), "rcc ");
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 6; ++i) {
+            gp.cameraAngels();
+            EXPECT_EQ(shownView(gp), expected[i]) << "press " << i + 1 << " of round " << round + 1;
+            EXPECT_EQ(gp.Counter, (i + 1) % 6);
+        }
+}
+
+TEST(InLevelCameras, TheThirdAngleStartsTheSchemeCycleAgain) {
+    // Whatever the cycle button's position, three camera presses then the cycle button select tilt.
+    for (int cyclePresses : {0, 1, 2}) {
+        SCOPED_TRACE(std::to_string(cyclePresses) + " cycle presses first");
+        CityWorld cw;
+        Gameplay003& gp = *cw.city.gp;
+        for (int i = 0; i < cyclePresses; ++i) gp.ButtonClick();
+        for (int i = 0; i < 3; ++i) gp.cameraAngels();
+        EXPECT_EQ(gp.clickCounter, 0);
+        gp.ButtonClick();
+        EXPECT_EQ(schemeNow(), 1);
+    }
+}
+
+TEST(InLevelCameras, ARestartStartsBothCyclesAtZero) {
+    CityWorld cw(3);
+    for (int i = 0; i < 2; ++i) cw.city.gp->ButtonClick();
+    for (int i = 0; i < 4; ++i) cw.city.gp->cameraAngels();
+    cw.w.loadSceneNow(kGamePlay);
+    cw.frames(1);
+    Gameplay003& gp = *cw.w.componentsOf<Gameplay003>().at(0);
+    EXPECT_EQ(gp.clickCounter, 0);
+    EXPECT_EQ(gp.Counter, 0);
+    EXPECT_EQ(shownView(gp), "rcc ");
+    gp.cameraAngels();
+    EXPECT_EQ(shownView(gp), "angle0 ");
+}
+
+TEST(InLevelCameras, TooFewAnglesIsAnErrorNotACrash) {
+    CityWorld cw;
+    Gameplay003& gp = *cw.city.gp;
+    gp.CameraAngles.resize(2);
+    for (int i = 0; i < 6; ++i) gp.cameraAngels();
+    EXPECT_EQ(shownView(gp), "rcc ");
+    EXPECT_FALSE(cw.takeLog(LogLevel::Error).empty());
+}
+
+// The slider's value goes to the bus unchanged, and is what every bus of the run steers with: the next
+// scene's controller shows it on its own slider.
+TEST(InLevelSensitivity, TheSliderSetsTheRunsSensitivity) {
+    CityWorld cw;
+    cw.city.gp->SensitivitySlider->setRange(0.2f, 2);
+    cw.city.gp->SensitivitySlider->setValue(1.6f);
+    cw.city.gp->streeingSensity();
+    EXPECT_FLOAT_EQ(VehicleController::steeringSensitivity(), 1.6f);
+    cw.beforeCommit = [](World&, int) { EXPECT_FLOAT_EQ(VehicleController::steeringSensitivity(), 1.6f); };
+    cw.w.loadSceneNow(kGamePlay);
+    cw.frames(1);
+    EXPECT_FLOAT_EQ(VehicleController::steeringSensitivity(), 1.6f);
+}
+
+TEST(InLevelQuality, TheThreeButtonsSetTheQualityLevel) {
+    CityWorld cw;
+    const std::pair<const char*, int> cases[] = {{"LowQulity", 0}, {"HighQulity", 2}, {"MediumQulity", 1}};
+    for (const auto& [op, level] : cases) {
+        ASSERT_TRUE(callOperation(*cw.city.gp, op));
+        EXPECT_EQ(cw.w.qualityLevel(), level) << op;
+    }
+}
+
+TEST(InLevelMusic, SliderOffAndOnActOnTheMusicObject) {
+    CityWorld cw;
+    Gameplay003& gp = *cw.city.gp;
+    gp.MusicSlider->setValue(0.25f);
+    gp.MusicControl();
+    EXPECT_FLOAT_EQ(keys::Music.get(), 0.25f);
+    EXPECT_FLOAT_EQ(cw.music->volume(), 0.25f);
+    EXPECT_TRUE(cw.music->isPlaying());
+    gp.MusicOff();
+    EXPECT_FALSE(cw.music->isPlaying());
+    gp.MusicON();
+    EXPECT_TRUE(cw.music->isPlaying());
+    EXPECT_FLOAT_EQ(cw.music->volume(), 0.25f);
+    EXPECT_TRUE(cw.takeLog(LogLevel::Error).empty());
+
+    gp.SoundSlider->setValue(0.4f);
+    gp.SoundControl();
+    EXPECT_FLOAT_EQ(keys::Sound.get(), 0.4f);
+    EXPECT_FLOAT_EQ(gp.Sound->volume(), 0.4f);
+}
+
+// A scene opened on its own has no music object: each music operation writes one error line.
+TEST(InLevelMusic, WithoutAMusicObjectEachOperationLogsOneError) {
+    CityWorld cw;
+    cw.w.destroy(cw.music->object());
+    cw.frames(1);
+    cw.takeLog(LogLevel::Error);
+    Gameplay003& gp = *cw.city.gp;
+    gp.MusicSlider->setValue(0.5f);
+    for (const char* op : {"MusicControl", "MusicOff", "MusicON"}) {
+        ASSERT_TRUE(callOperation(gp, op));
+        EXPECT_EQ(cw.takeLog(LogLevel::Error).size(), 1u) << op;
+    }
+    EXPECT_FLOAT_EQ(keys::Music.get(), 0.5f);  // the setting is kept for when the music comes
+}
+
+TEST(InLevelDoor, OpenThenCloseLeavesItClosing) {
+    CityWorld cw;
+    Gameplay003& gp = *cw.city.gp;
+    Animator& door = *cw.city.stops->Door.get();
+    const struct {
+        const char* ops[2];
+        bool open, close;
+    } cases[] = {{{"DoorOpen", nullptr}, true, false},
+                 {{"DoorOpen", "DoorClose"}, false, true},
+                 {{"DoorClose", "DoorOpen"}, true, false}};
+    for (const auto& c : cases) {
+        for (const char* op : c.ops)
+            if (op) {
+                ASSERT_TRUE(callOperation(gp, op));
+            }
+        EXPECT_EQ(door.getBool("open"), c.open) << c.ops[0];
+        EXPECT_EQ(door.getBool("close"), c.close) << c.ops[0];
+    }
+}
+
+}  // namespace
+}  // namespace kb::game::test
