@@ -391,6 +391,12 @@ def assets():
     }
     for name, c in colours.items():
         materials[name] = {"mainTexture": "White", "color": [*c, 1]}
+    # The snow valley's own (tools/make_snow_scene.py): one assets.json serves every scene.
+    from make_snow_scene import snow_assets
+    for name, m in snow_assets().items():
+        if name in materials:
+            raise GeometryError(f"the snow scene's material {name} is the city's too")
+        materials[name] = m
     # Every sound is one of the game's own (game/state/sounds.cpp), made at start; a clip without
     # "duration" lasts as long as its sound. Tune<i> is the menu music of livery i.
     clips = {
@@ -961,16 +967,21 @@ def intro_buses():
              "override": {"Body": {"components": {"MeshRenderer": {"material": "IntroBus2"}}}}}]
 
 
-def figures(drop_frames):
+def figures(drop_frames, table=DROP_FIGURES, count=FIGURE_COUNT, spare_stop=None):
+    """The drop-off figures at the bays of the stops that show them (`table`, one row per stop). A
+    figure no stop shows stands hidden at the bay of `spare_stop`; without one, that is an error."""
     home = {}
-    for stop, shown in enumerate(DROP_FIGURES):
+    for stop, shown in enumerate(table):
         for f in shown:
             home.setdefault(f, stop)
-    if sorted(home) != list(range(FIGURE_COUNT)):
+    for f in range(count):
+        if f not in home and spare_stop is not None:
+            home[f] = spare_stop
+    if sorted(home) != list(range(count)):
         raise GeometryError("not every drop-off figure is shown by a stop")
     slots_used = {}
     out = []
-    for f in range(FIGURE_COUNT):
+    for f in range(count):
         stop = home[f]
         bay = drop_frames[stop]
         key = tuple(bay.origin)
@@ -983,7 +994,7 @@ def figures(drop_frames):
                     "rotation": [0, bay.yaw - 90, 0],
                     "override": clothes(PERSON_MATERIALS[f % 4])})
     # Every later stop that shows a figure ends at that figure's bay.
-    for stop, shown in enumerate(DROP_FIGURES):
+    for stop, shown in enumerate(table):
         for f in shown:
             if drop_frames[home[f]].origin != drop_frames[stop].origin:
                 raise GeometryError(f"stop {stop + 1} shows figure {f}, who stands at another bay")
@@ -1077,9 +1088,10 @@ def guide_mark():
                 at_point(0.5, 0.13, 140, 36), {"type": "Label", "text": "0 m", "fontSize": 26}]}]}
 
 
-def canvas():
+def canvas(g="Gameplay003", city_intro=True):
+    """The level's UI, its buttons bound to the mission controller of type `g`. The city's level-0
+    intro adds its opening picture and the hint under the level label."""
     gm = "GameManager"
-    g = "Gameplay003"
     pause = "Canvas/PausePanel"
     kids = [
         # "Level 1": the caption ends and the number starts at the middle, a space apart; the code
@@ -1142,6 +1154,8 @@ def canvas():
          "components": [rect(FULL, order=100), {"type": "Image", "color": [0.05, 0.05, 0.08, 1]},
                         {"type": "Label", "text": "Loading..."}]},
     ]
+    if not city_intro:
+        kids = [k for k in kids if k["name"] not in ("Pic", "L1camPic")]
     return {"name": "Canvas", "components": [rect(FULL)], "children": kids}
 
 
