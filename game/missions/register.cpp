@@ -4,7 +4,9 @@
 #include "game/missions/autopilot.hpp"
 #include "game/missions/doors.hpp"
 #include "game/missions/gameplay003.hpp"
+#include "game/missions/gameplaysnow004.hpp"
 #include "game/missions/player003.hpp"
+#include "game/missions/player004snow.hpp"
 #include "game/missions/rotate.hpp"
 #include "game/missions/route_guide.hpp"
 #include "game/state/register.hpp"
@@ -23,6 +25,8 @@ void registerGameTypes() {
     registerOnce<Gameplay003>("Gameplay003");
     registerOnce<Rotate>("Rotate");
     registerOnce<Player003>("Player003");
+    registerOnce<GameplaySnow004>("GameplaySnow004");
+    registerOnce<Player004Snow>("Player004Snow");
     registerOnce<Dooropenclose>("Dooropenclose");
     registerOnce<DoorTrigger>("DoorTrigger");
     registerOnce<RouteGuide>("RouteGuide");
