@@ -40,11 +40,12 @@ BEND_RADIUS = 34.0
 SEGMENT = 5.0            # metres of road per box on the straights
 SEGMENT_BEND = 3.0       # and on the bends
 # The ridge on the first straight: metres along the loop where the climb starts, how long each ramp
-# and the top are, and how high the top stands. The slope follows half a cosine, steepest at 6.7 %.
-RIDGE_START = 20.0
-RIDGE_RAMP = 70.0
-RIDGE_TOP = 40.0
-RIDGE_HEIGHT = 3.0
+# and the top are, and how high the top stands. The slope follows half a cosine, steepest at 8.8 %:
+# the snow bus's own engine slows on it, the strong one of the levels that cross it holds its speed.
+RIDGE_START = 15.0
+RIDGE_RAMP = 80.0
+RIDGE_TOP = 30.0
+RIDGE_HEIGHT = 4.5
 # The river, a channel from the north edge into the lake; the lake inside the loop.
 RIVER_X = (38.0, 52.0)
 LAKE = (0.0, 85.0, 55.0, 105.0)  # x0, x1, z0, z1
@@ -73,7 +74,7 @@ LEVELS = [
 STRONG_ENGINE = (1, 3, 8, 9)  # the levels whose set-up gives the bus 1000 torque: only they cross the ridge
 BASE_TORQUE = 750             # the snow bus's own engine: enough for the flat, not for the ridge
 # Snow holds the tyres less than asphalt (the city's bus grips with 1.5).
-SNOW_GRIP = 0.75
+SNOW_GRIP = 0.6
 
 # The drop-off figures each drop-off shows (the snow stop handler's table); figure 8 is never shown.
 DROP_FIGURES = [[0, 1, 2], [3, 4, 5], [6, 7], [9, 0, 1, 2], [9, 10, 11], [12, 13, 14, 15],
@@ -412,6 +413,7 @@ def chalet(name, pos, yaw, w, d, floors, material):
                            [0, 0, -side * pitch]))
         kids.append(visual(f"Snow{side + 1}", "box", "Snow", (cx + side * 0.05, h + rise / 2 + 0.2, 0),
                            (slope, 0.2, d + 1.3), [0, 0, -side * pitch]))
+    kids.append(visual("RidgeCap", "box", "Snow", (0, h + rise + 0.12, 0), (0.9, 0.35, d + 1.3)))
     kids.append(visual("Gable", "box", material, (0, h + rise / 3, 0), (w * 0.66, rise * 0.66, d - 0.1)))
     kids.append(visual("Chimney", "box", "Stone", (w * 0.25, h + rise, d * 0.25), (0.7, 1.6, 0.7)))
     kids.append(visual("Door", "box", "Door", (0, 1.1, d / 2 + 0.03), (1.2, 2.2, 0.06)))
@@ -460,11 +462,14 @@ def village(bays):
     r = random.Random(12)
     pines = []
     tries = 0
-    while len(pines) < 190 and tries < 6000:
+    while len(pines) < 320 and tries < 20000:
         tries += 1
-        x, z = r.uniform(-320, 320), r.uniform(-300, 320)
+        x, z = r.uniform(-300, 300), r.uniform(-280, 300)
         inside = -150 < x < 160 and -110 < z < 130
         if inside and r.random() < 0.7:
+            continue
+        # Thickest along the road, where the driver sees them.
+        if off_road((x, z)) > 45 and r.random() < 0.6:
             continue
         if not clear_of((x, z), bays, 7, 16):
             continue
@@ -476,9 +481,9 @@ def village(bays):
     peaks = []
     for n in range(14):
         a = 2 * math.pi * n / 14 + 0.2
-        dist = 470 + (n * 53) % 120
-        size = 260 + (n * 71) % 140
-        hgt = 140 + (n * 37) % 110
+        dist = 340 + (n * 53) % 80
+        size = 200 + (n * 71) % 110
+        hgt = 110 + (n * 37) % 90
         x, z = dist * math.sin(a), dist * math.cos(a)
         peaks.append({"name": f"Peak{n}", "position": [x, -1, z], "children": [
             visual("Rock", PINE, "Rock", (0, 0, 0), (size, hgt, size)),
@@ -615,6 +620,7 @@ def level_root(k, start, pick, drop, snow_s):
 
 # ---- the scene ----------------------------------------------------------------------------------
 
+GUIDANCE = False
 SNOW_STARTS = 740.0  # metres along the loop: level number 0's way meets the falling snow here
 
 
@@ -727,7 +733,7 @@ def scene(with_scripts=True):
         figure_root,
         ui,
     ]
-    if with_scripts:
+    if with_scripts and GUIDANCE:
         objects.append({"name": "Guidance", "components": [
             {"type": "RouteGuide", "Manager": "GameManager", "mark": "Canvas/Guide", "pointer": "Canvas/Guide/Pointer",
              "distanceText": "Canvas/Guide/Distance", "recoverButton": "Canvas/Recover", "frontOffset": FRONT_AXLE}]})
