@@ -9,12 +9,13 @@
 #include "engine/core/meta.hpp"
 #include "engine/render/material.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/missions/mission.hpp"
 
 namespace kb::game {
 
 class Player004Snow;
 
-class GameplaySnow004 : public Behaviour {
+class GameplaySnow004 : public MissionController {
 public:
     static void describe(Describer<GameplaySnow004>& d);
 
@@ -51,6 +52,9 @@ public:
 
     // The start set-up of the selected level.
     void start() override;
+    // A level left while the skip runs leaves its fast-forward behind: the next scene runs in normal time.
+    void onDestroy() override;
+    MissionView missionView() const override;
 
     // Buttons.
     void Skip();
@@ -65,8 +69,18 @@ public:
     // Sequences the controller runs on itself.
     Sequence L1();  // intro of level number 0, with its boarding
     Sequence L4();  // intro of level number 3
-    Sequence HomeWait();
-    Sequence Restartwait();
+    Sequence HomeWait() override;
+    Sequence Restartwait() override;
+
+    // The fixed frame step of the skip's fast-forward: every frame is a tenth of a second of game time.
+    static constexpr double kSkipStep = 0.1;
+    // The engine torque of the hard levels.
+    static constexpr float kStrongTorque = 1000;
+
+private:
+    void applyLevelRow(int level);
+    static Sequence introLevel0(Ref<GameplaySnow004> self);
+    static Sequence introLevel3(Ref<GameplaySnow004> self);
 };
 
 }  // namespace kb::game

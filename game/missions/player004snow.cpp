@@ -1,13 +1,64 @@
 #include "game/missions/player004snow.hpp"
 
+#include <array>
 #include <string>
+
+#include "game/missions/stops.hpp"
 
 namespace kb::game {
 
 namespace {
 
+// The snow campaign's stops 2 to 10: their own drags, and a split close at stop 5.
+constexpr PickUpRow kSnowPickUps[9] = {
+    {.drag = 5, .arrive = 6, .last = 11},
+    {.halfSpeedFrame = true, .drag = 15, .arrive = 6, .last = 8},
+    {.halfSpeedFrame = true, .drag = 5, .arrive = 6, .last = 10},
+    {.halfSpeedFrame = true, .drag = 10, .arrive = 6, .last = 10, .closeToBack = 2},
+    {.halfSpeedFrame = true, .drag = 10, .arrive = 6, .last = 8},
+    {.halfSpeedFrame = true, .drag = 10, .arrive = 6, .last = 8},
+    {.halfSpeedFrame = true, .drag = 5, .arrive = 6, .last = 10},
+    {.drag = 10, .arrive = 6, .last = 10},
+    {.halfSpeedFrame = true, .drag = 5, .arrive = 6, .last = 15},
+};
+
+// Stop 1 is the boarding of the level-0 intro as well: it keeps the bus where it stands, and these
+// are its moments.
+constexpr PickUpRow kSnowFirstPickUp = {.arrive = 8, .last = 13, .closeToBack = 4, .cameraBack = 4};
+
+// Stop 10 lets its passengers off quicker, the first with the door.
+const DropOffRow* snowDropOffs() {
+    static const DropOffRow stops[10] = {
+        {.halfSpeedFrame = true, .drag = 5, .figures = {{0}, {1}, {2}}, .end = 6},
+        {.halfSpeedFrame = true, .drag = 3, .figures = {{3}, {4}, {5}}, .end = 4},
+        {.halfSpeedFrame = true, .drag = 3, .figures = {{6}, {7}}, .end = 6},
+        {.halfSpeedFrame = true, .drag = 10, .figures = {{9}, {0}, {1}, {2}}, .end = 6},
+        {.halfSpeedFrame = true, .drag = 3, .figures = {{9}, {10}, {11}}, .end = 10},
+        {.drag = 3, .figures = {{12}, {13}, {14}, {15}}, .end = 7},
+        {.drag = 3, .figures = {{16}, {17}, {18}}, .end = 6},
+        {.drag = 3, .figures = {{19}, {20}, {21}, {22}}, .end = 6},
+        {.drag = 3, .figures = {{23}, {24}, {25}}, .end = 10},
+        {.drag = 3,
+         .doorOpen = 0,
+         .figureGap = 1,
+         .figures = {{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}},
+         .end = 2},
+    };
+    return stops;
+}
+
+using SnowNamed = Sequence (Player004Snow::*)();
+constexpr std::array<SnowNamed, 10> kSnowPiks = {
+    &Player004Snow::Pik1Snow, &Player004Snow::Pik2Snow, &Player004Snow::Pik3Snow, &Player004Snow::Pik4Snow,
+    &Player004Snow::Pik5Snow, &Player004Snow::Pik6003,  &Player004Snow::Pik7003,  &Player004Snow::Pik8003,
+    &Player004Snow::Pik9003,  &Player004Snow::Pik10003};
+constexpr std::array<SnowNamed, 10> kSnowDrops = {
+    &Player004Snow::Drop1003, &Player004Snow::Drop2003, &Player004Snow::Drop3003, &Player004Snow::Drop4003,
+    &Player004Snow::Drop5003, &Player004Snow::Drop6003, &Player004Snow::Drop7003, &Player004Snow::Drop8003,
+    &Player004Snow::Drop9003, &Player004Snow::Drop10003};
+
 using SnowWalkers = std::vector<ObjectRef> Player004Snow::*;
-constexpr SnowWalkers kSnowWalkers[10] = {
+constexpr std::array<SnowWalkers, 10> kSnowWalkers = {
     &Player004Snow::L1Char, &Player004Snow::L2Char, &Player004Snow::L3Char, &Player004Snow::L4Char,
     &Player004Snow::L5Char, &Player004Snow::L6Char, &Player004Snow::L7Char, &Player004Snow::L8Char,
     &Player004Snow::L9Char, &Player004Snow::L10Char};
@@ -29,67 +80,145 @@ void Player004Snow::describe(Describer<Player004Snow>& d) {
     d.field("DoorSound", &Player004Snow::DoorSound);
 }
 
-void Player004Snow::onTriggerBegin(Object&) {}
+const std::vector<ObjectRef>& Player004Snow::walkers(int stop) const {
+    return this->*kSnowWalkers.at(stop - 1);
+}
+
+StopView Player004Snow::stopView() const {
+    return {.Arrows = &Arrows, .Parking = &Parking, .controls = controls, .Rcccam = Rcccam, .type = kType};
+}
+
+void Player004Snow::onTriggerBegin(Object& other) {
+    // Independent comparisons, pick-ups first, as the stops were laid out; then the snowfall.
+    for (int k = 1; k <= 10; ++k)
+        if (other.compareTag("Pik" + std::to_string(k))) startSequence((this->*kSnowPiks[k - 1])());
+    for (int k = 1; k <= 10; ++k)
+        if (other.compareTag("Drop" + std::to_string(k))) startSequence((this->*kSnowDrops[k - 1])());
+    if (other.compareTag("snow")) {
+        if (Manager)
+            show(Manager->SnowParticale);
+        else
+            Log::error("Player004Snow.Manager is not set: no snowfall to show");
+    }
+}
 
 Sequence Player004Snow::Pik1Snow() {
-    co_return;
+    return firstPickUp(Ref<Player004Snow>(this));
 }
+
+// It may run on the controller (the level-0 intro starts it there), so every step first checks that
+// the stop handler is still there.
+Sequence Player004Snow::firstPickUp(Ref<Player004Snow> self) {
+    const PickUpRow& stop = kSnowFirstPickUp;
+    if (!self) co_return;
+    self->Rcccam->setActive(false);
+    self->PlayerCam->setActive(true);
+    self->world()->clock().setTimeScale(1);
+    co_await wait(stop.arrive);
+    if (!self) co_return;
+    self->DoorSound->play();
+    self->Door->setBool("open", true);
+    co_await wait(stop.doorOpen);
+    if (!self) co_return;
+
+    const std::vector<ObjectRef> walkers = self->L1Char;
+    if (walkers.empty()) Log::error("Player004Snow.L1Char is empty: nobody to pick up");
+    for (std::size_t i = 0; i < walkers.size(); ++i) {
+        sendWalker(walkers[i], "Player004Snow.L1Char[" + std::to_string(i) + "]");
+        co_await wait(i + 1 < walkers.size() ? stop.walkerGap : stop.last);
+        if (!self) co_return;
+    }
+    if (walkers.empty()) {
+        co_await wait(stop.last);
+        if (!self) co_return;
+    }
+
+    self->Door->setBool("close", true);
+    self->DoorSound->play();
+    co_await wait(stop.closeToBack);
+    if (!self) co_return;
+    setFlag(self->PlayerCam, "Player004Snow.PlayerCam", "back", true);
+    co_await wait(stop.cameraBack);
+    if (!self) co_return;
+
+    setBusDrag(*self->object(), 0, kType);
+    for (const ObjectRef& walker : walkers) walker->setActive(false);
+    self->PlayerCam->setActive(false);
+    self->Rcccam->setActive(true);
+    setShown(self->Arrows, 0, "Player004Snow.Arrows", true);
+    if (self->Manager)
+        show(self->Manager->EngineStart);
+    else
+        Log::error("Player004Snow.Manager is not set: no engine-start button to show");
+    // The end of the level-0 boarding is the end of the skip's fast-forward.
+    self->world()->clock().setFixedFrameStep(0);
+}
+
 Sequence Player004Snow::Pik2Snow() {
-    co_return;
+    return pickUp(2);
 }
 Sequence Player004Snow::Pik3Snow() {
-    co_return;
+    return pickUp(3);
 }
 Sequence Player004Snow::Pik4Snow() {
-    co_return;
+    return pickUp(4);
 }
 Sequence Player004Snow::Pik5Snow() {
-    co_return;
+    return pickUp(5);
 }
 Sequence Player004Snow::Pik6003() {
-    co_return;
+    return pickUp(6);
 }
 Sequence Player004Snow::Pik7003() {
-    co_return;
+    return pickUp(7);
 }
 Sequence Player004Snow::Pik8003() {
-    co_return;
+    return pickUp(8);
 }
 Sequence Player004Snow::Pik9003() {
-    co_return;
+    return pickUp(9);
 }
 Sequence Player004Snow::Pik10003() {
-    co_return;
+    return pickUp(10);
 }
+
 Sequence Player004Snow::Drop1003() {
-    co_return;
+    return dropOff(1);
 }
 Sequence Player004Snow::Drop2003() {
-    co_return;
+    return dropOff(2);
 }
 Sequence Player004Snow::Drop3003() {
-    co_return;
+    return dropOff(3);
 }
 Sequence Player004Snow::Drop4003() {
-    co_return;
+    return dropOff(4);
 }
 Sequence Player004Snow::Drop5003() {
-    co_return;
+    return dropOff(5);
 }
 Sequence Player004Snow::Drop6003() {
-    co_return;
+    return dropOff(6);
 }
 Sequence Player004Snow::Drop7003() {
-    co_return;
+    return dropOff(7);
 }
 Sequence Player004Snow::Drop8003() {
-    co_return;
+    return dropOff(8);
 }
 Sequence Player004Snow::Drop9003() {
-    co_return;
+    return dropOff(9);
 }
 Sequence Player004Snow::Drop10003() {
-    co_return;
+    return dropOff(10);
+}
+
+Sequence Player004Snow::pickUp(int stop) {
+    return pickUpRun(Ref<Player004Snow>(this), stop, &kSnowPickUps[stop - 2]);
+}
+
+Sequence Player004Snow::dropOff(int stop) {
+    return dropOffRun(Ref<Player004Snow>(this), stop, &snowDropOffs()[stop - 1]);
 }
 
 }  // namespace kb::game

@@ -8,11 +8,13 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/meta.hpp"
 #include "game/missions/gameplaysnow004.hpp"
+#include "game/missions/mission.hpp"
 
 namespace kb::game {
 
-class Player004Snow : public Behaviour {
+class Player004Snow : public StopHandler {
 public:
+    static constexpr const char* kType = "Player004Snow";
     static void describe(Describer<Player004Snow>& d);
 
     Ref<GameplaySnow004> Manager;
@@ -30,6 +32,7 @@ public:
     Ref<AudioSource> DoorSound;
 
     void onTriggerBegin(Object& other) override;
+    StopView stopView() const override;
 
     // The pick-up sequences of stops 1 to 10; the first also serves the level-0 intro.
     Sequence Pik1Snow();
@@ -53,6 +56,14 @@ public:
     Sequence Drop8003();
     Sequence Drop9003();
     Sequence Drop10003();
+
+    // The walkers of stop k (1 to 10).
+    const std::vector<ObjectRef>& walkers(int stop) const;
+
+private:
+    static Sequence firstPickUp(Ref<Player004Snow> self);
+    Sequence pickUp(int stop);
+    Sequence dropOff(int stop);
 };
 
 }  // namespace kb::game
