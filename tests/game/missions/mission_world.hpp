@@ -84,6 +84,10 @@ private:
 
 using Changes = std::vector<Timeline::Change>;
 
+inline void PrintTo(const Timeline::Change& c, std::ostream* os) {
+    *os << c.name << "=" << c.value << "@" << c.frame;
+}
+
 // Changes in frame order, and by name and value within a frame, so two timelines compare as sets.
 inline void sortChanges(Changes& c) {
     std::sort(c.begin(), c.end(), [](const auto& a, const auto& b) {
@@ -259,6 +263,18 @@ protected:
 
     int sceneIndex_;
 };
+
+// Info lines (the ads calls) with the frame that wrote them.
+using Calls = std::vector<std::pair<std::string, std::uint64_t>>;
+
+inline Calls runLogged(MissionWorld& cw, int frames) {
+    Calls out;
+    for (int i = 0; i < frames; ++i) {
+        cw.frames(1);
+        for (const std::string& line : cw.takeLog(LogLevel::Info)) out.emplace_back(line, cw.frame());
+    }
+    return out;
+}
 
 // A quiet log and a fresh level handoff and ads manager for a test that builds no CityWorld.
 struct GlobalsGuard {
