@@ -250,6 +250,8 @@ MissionView Gameplay003::missionView() const {
             .Level_failed = Level_failed,
             .Pic = Pic,
             .completeTextcash = completeTextcash,
+            .LevelNo = LevelNo,
+            .levels = LEVELS.size(),
             .stops = player.get(),
             .type = "Gameplay003"};
 }

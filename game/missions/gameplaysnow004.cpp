@@ -117,6 +117,8 @@ MissionView GameplaySnow004::missionView() const {
             .Level_failed = Level_failed,
             .Pic = {},
             .completeTextcash = completeTextcash,
+            .LevelNo = LevelNo,
+            .levels = LEVELS.size(),
             .stops = snow.get(),
             .type = "GameplaySnow004"};
 }

@@ -36,6 +36,11 @@ void placeAt(const ObjectRef& who, const ObjectRef& mark) {
     who->setRotation(m->rotation());
 }
 
+StopView stopsOf(const MissionController* controller) {
+    const StopHandler* stops = controller ? controller->missionView().stops : nullptr;
+    return stops ? stops->stopView() : StopView{};
+}
+
 std::string MissionController::field(const char* name) const {
     return std::string(missionView().type) + "." + name;
 }

@@ -55,6 +55,8 @@ struct MissionView {
     ObjectRef Level_failed;
     ObjectRef Pic;  // the "follow the arrows" banner, where the campaign has one
     Ref<Label> completeTextcash;
+    Ref<Label> LevelNo;      // the level number counted from 1
+    std::size_t levels = 0;  // the level roots of the scene
     const StopHandler* stops = nullptr;
     const char* type = "";  // "Gameplay003", for messages
 };
@@ -93,5 +95,8 @@ protected:
 
     std::string field(const char* name) const;  // "Gameplay003.posstions"
 };
+
+// The stop handler of a controller's level, or an empty view.
+StopView stopsOf(const MissionController* controller);
 
 }  // namespace kb::game

@@ -13,50 +13,8 @@
 namespace kb::game::test {
 namespace {
 
-std::string number(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-
-// Watches everything a stop sequence may touch: a change anywhere else is a fault too.
 void watchStops(Timeline& t, CityWorld& cw) {
-    Player003& s = *cw.city.stops;
-    Object* bus = cw.city.bus;
-    RigidBody* body = cw.city.body;
-    World* w = &cw.w;
-    t.watch("controls", [&s] { return activeOf(s.controls); });
-    t.watch("drag", [body] { return number(body->drag()); });
-    t.watch("timeScale", [w] { return number(w->clock().timeScale()); });
-    t.watch("Rcccam", [&s] { return activeOf(s.Rcccam); });
-    t.watch("PlayerCam", [&s] { return activeOf(s.PlayerCam); });
-    t.watch("PlayerCam.back", [&s] { return flagOf(s.PlayerCam, "back"); });
-    t.watch("Door.open", [&s] { return s.Door->getBool("open") ? "true" : "false"; });
-    t.watch("Door.close", [&s] { return s.Door->getBool("close") ? "true" : "false"; });
-    t.watch("DoorSound", [&s] { return playOf(s.DoorSound); });
-    t.watch("Level_passed", [&cw] { return activeOf(cw.city.gp->Level_passed); });
-    for (int k = 1; k <= 10; ++k) {
-        t.watch("bus@Pik" + std::to_string(k),
-                [&s, bus, k] { return samePlace(*bus, *s.PikingPos[k - 1].get()) ? "placed" : "away"; });
-        t.watch("bus@Drop" + std::to_string(k),
-                [&s, bus, k] { return samePlace(*bus, *s.Drop_pos[k - 1].get()) ? "placed" : "away"; });
-        for (std::size_t i = 0; i < s.walkers(k).size(); ++i) {
-            std::string name = "L" + std::to_string(k) + "Char[" + std::to_string(i) + "]";
-            ObjectRef walker = s.walkers(k)[i];
-            t.watch(name, [walker] { return activeOf(walker); });
-            t.watch(name + ".walk", [walker] { return flagOf(walker, "walk"); });
-            t.watch(name + ".follower", [walker] {
-                Object* o = walker.get();
-                return o ? (o->getComponent<PathFollower>()->enabled() ? "on" : "off") : "gone";
-            });
-        }
-    }
-    for (int i = 0; i < 20; ++i) {
-        t.watch("Parking[" + std::to_string(i) + "]", [&s, i] { return activeOf(s.Parking[i]); });
-        t.watch("Arrows[" + std::to_string(i) + "]", [&s, i] { return activeOf(s.Arrows[i]); });
-    }
-    for (int i = 0; i < 26; ++i)
-        t.watch("DropChar[" + std::to_string(i) + "]", [&s, i] { return activeOf(s.DropChar[i]); });
+    watchStopHandler(t, *cw.city.stops, cw.city.bus, cw.city.body, &cw.w, cw.city.gp->Level_passed);
 }
 
 // Contact with the stop's trigger as the physics reports it, between two frames.
