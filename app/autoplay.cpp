@@ -36,23 +36,27 @@ struct Autoplay::Campaign {
 };
 
 // What a player does on each screen. A screen without a row stops the run, so a new screen (the
-// consent form, the snow levels) is played once its row is here.
+// consent form) is played once its row is here.
 const Autoplay::Screen Autoplay::screens[] = {
     {"Start", &Autoplay::waitOnSplash},
     {"MainMenu", &Autoplay::playMainMenu},
     {"Level_selection", &Autoplay::playLevelSelection},
     {"GamePlay", &Autoplay::playCityLevel},
+    {"Snow", &Autoplay::playSnowLevel},
 };
 
 // In the order a new player plays them.
 const Autoplay::Campaign Autoplay::campaigns[] = {
     {"city", "MenuPlaceholder", "Play", "Level_Selection", "Carriermode", "SelectLevel", "Gameplay003",
      &game::Level_Selection::LevelNO},
+    {"snow", "MenuPlaceholder", "Play", "Level_Selection", "Snowmode", "SelectLevelSnow", "GameplaySnow004",
+     &game::Level_Selection::LevelNOSnow},
 };
 
 namespace {
 
 constexpr std::size_t kCity = 0;
+constexpr std::size_t kSnow = 1;
 
 std::string seconds(double s, int decimals = 1) {
     char buf[32];
@@ -165,6 +169,10 @@ const Autoplay::Campaign* Autoplay::nextCampaign() const {
 
 void Autoplay::playCityLevel() {
     playLevel(kCity);
+}
+
+void Autoplay::playSnowLevel() {
+    playLevel(kSnow);
 }
 
 // A level: skip the intro, start the engine and let the autopilot drive; the stops take the bus and

@@ -55,6 +55,7 @@ private:
     void playMainMenu();
     void playLevelSelection();
     void playCityLevel();
+    void playSnowLevel();
     // A level of campaign `campaign` (its row), whichever controller the campaign's scene has.
     void playLevel(std::size_t campaign);
 

@@ -620,7 +620,7 @@ def level_root(k, start, pick, drop, snow_s):
 
 # ---- the scene ----------------------------------------------------------------------------------
 
-GUIDANCE = False
+GUIDANCE = True
 SNOW_STARTS = 740.0  # metres along the loop: level number 0's way meets the falling snow here
 
 
@@ -681,7 +681,7 @@ def scene(with_scripts=True):
     # The level-0 intro: the valley from above the village, then the stop where the first passengers
     # wait, with the village bus going by the other way.
     b0 = starts[0]
-    intro_bus = Spot(b0.s + 26, -1, LANE_OFFSET)
+    intro_bus = Spot(b0.s - 28, -1, LANE_OFFSET)
     levels["children"][0]["children"].append(
         {"prefab": "SnowIntroBus", "name": "L1Bus", "active": False, **place_keys(intro_bus)})
     cam1 = (b0.origin[0] - 60, 38.0, b0.origin[2] - 90)
