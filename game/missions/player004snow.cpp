@@ -109,42 +109,13 @@ Sequence Player004Snow::Pik1Snow() {
 // It may run on the controller (the level-0 intro starts it there), so every step first checks that
 // the stop handler is still there.
 Sequence Player004Snow::firstPickUp(Ref<Player004Snow> self) {
-    const PickUpRow& stop = kSnowFirstPickUp;
     if (!self) co_return;
-    self->Rcccam->setActive(false);
-    self->PlayerCam->setActive(true);
-    self->world()->clock().setTimeScale(1);
-    co_await wait(stop.arrive);
+    showStopCamera(*self.get());
+    co_await wait(kSnowFirstPickUp.arrive);
     if (!self) co_return;
-    self->DoorSound->play();
-    self->Door->setBool("open", true);
-    co_await wait(stop.doorOpen);
+    co_await boardWalkers(self, 1, &kSnowFirstPickUp);
     if (!self) co_return;
-
-    const std::vector<ObjectRef> walkers = self->L1Char;
-    if (walkers.empty()) Log::error("Player004Snow.L1Char is empty: nobody to pick up");
-    for (std::size_t i = 0; i < walkers.size(); ++i) {
-        sendWalker(walkers[i], "Player004Snow.L1Char[" + std::to_string(i) + "]");
-        co_await wait(i + 1 < walkers.size() ? stop.walkerGap : stop.last);
-        if (!self) co_return;
-    }
-    if (walkers.empty()) {
-        co_await wait(stop.last);
-        if (!self) co_return;
-    }
-
-    self->Door->setBool("close", true);
-    self->DoorSound->play();
-    co_await wait(stop.closeToBack);
-    if (!self) co_return;
-    setFlag(self->PlayerCam, "Player004Snow.PlayerCam", "back", true);
-    co_await wait(stop.cameraBack);
-    if (!self) co_return;
-
-    setBusDrag(*self->object(), 0, kType);
-    for (const ObjectRef& walker : walkers) walker->setActive(false);
-    self->PlayerCam->setActive(false);
-    self->Rcccam->setActive(true);
+    releaseBus(*self.get(), 1);
     setShown(self->Arrows, 0, "Player004Snow.Arrows", true);
     if (self->Manager)
         show(self->Manager->EngineStart);
