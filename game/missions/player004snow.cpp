@@ -102,10 +102,6 @@ void Player004Snow::onTriggerBegin(Object& other) {
     }
 }
 
-Sequence Player004Snow::Pik1Snow() {
-    return firstPickUp(Ref<Player004Snow>(this));
-}
-
 // It may run on the controller (the level-0 intro starts it there), so every step first checks that
 // the stop handler is still there.
 Sequence Player004Snow::firstPickUp(Ref<Player004Snow> self) {
@@ -123,65 +119,6 @@ Sequence Player004Snow::firstPickUp(Ref<Player004Snow> self) {
         Log::error("Player004Snow.Manager is not set: no engine-start button to show");
     // The end of the level-0 boarding is the end of the skip's fast-forward.
     self->world()->clock().setFixedFrameStep(0);
-}
-
-Sequence Player004Snow::Pik2Snow() {
-    return pickUp(2);
-}
-Sequence Player004Snow::Pik3Snow() {
-    return pickUp(3);
-}
-Sequence Player004Snow::Pik4Snow() {
-    return pickUp(4);
-}
-Sequence Player004Snow::Pik5Snow() {
-    return pickUp(5);
-}
-Sequence Player004Snow::Pik6003() {
-    return pickUp(6);
-}
-Sequence Player004Snow::Pik7003() {
-    return pickUp(7);
-}
-Sequence Player004Snow::Pik8003() {
-    return pickUp(8);
-}
-Sequence Player004Snow::Pik9003() {
-    return pickUp(9);
-}
-Sequence Player004Snow::Pik10003() {
-    return pickUp(10);
-}
-
-Sequence Player004Snow::Drop1003() {
-    return dropOff(1);
-}
-Sequence Player004Snow::Drop2003() {
-    return dropOff(2);
-}
-Sequence Player004Snow::Drop3003() {
-    return dropOff(3);
-}
-Sequence Player004Snow::Drop4003() {
-    return dropOff(4);
-}
-Sequence Player004Snow::Drop5003() {
-    return dropOff(5);
-}
-Sequence Player004Snow::Drop6003() {
-    return dropOff(6);
-}
-Sequence Player004Snow::Drop7003() {
-    return dropOff(7);
-}
-Sequence Player004Snow::Drop8003() {
-    return dropOff(8);
-}
-Sequence Player004Snow::Drop9003() {
-    return dropOff(9);
-}
-Sequence Player004Snow::Drop10003() {
-    return dropOff(10);
 }
 
 Sequence Player004Snow::pickUp(int stop) {
