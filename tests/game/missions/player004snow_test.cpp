@@ -154,6 +154,20 @@ TEST(SnowStops, FirstPickUpStartedOnTheControllerKeepsTheBusAndEndsTheSkip) {
     EXPECT_TRUE(sw.takeLog(LogLevel::Error).empty());
 }
 
+// The controller runs it, so the bus may go while it runs: the rest of it is dropped, safely.
+TEST(SnowStops, FirstPickUpOnTheControllerEndsQuietlyWhenTheBusGoes) {
+    SnowWorld sw;
+    GameplaySnow004& gp = *sw.snow.gp;
+    gp.EngineStart->setActive(false);
+    gp.startSequence(sw.snow.stops->Pik1Snow());
+    sw.frames(static_cast<int>(framesOf(11)));  // a walker is on its way
+    sw.w.destroy(sw.snow.bus);
+    sw.frames(static_cast<int>(framesOf(30)));
+    EXPECT_EQ(sw.w.scheduler().sequencesOf(gp.handle().key()), 0u);
+    EXPECT_FALSE(gp.EngineStart->activeSelf()) << "no step ran on a stand-in";
+    EXPECT_EQ(sw.w.clock().fixedFrameStep(), 1.0 / 60);
+}
+
 // A "Pik1" stop in the scene runs the same boarding on the stop handler.
 TEST(SnowStops, AFirstStopTriggerRunsTheBoardingOnTheStopHandler) {
     SnowWorld sw;
