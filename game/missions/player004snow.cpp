@@ -102,49 +102,16 @@ void Player004Snow::onTriggerBegin(Object& other) {
     }
 }
 
-Sequence Player004Snow::Pik1Snow() {
-    return firstPickUp(Ref<Player004Snow>(this));
-}
-
 // It may run on the controller (the level-0 intro starts it there), so every step first checks that
 // the stop handler is still there.
 Sequence Player004Snow::firstPickUp(Ref<Player004Snow> self) {
-    const PickUpRow& stop = kSnowFirstPickUp;
     if (!self) co_return;
-    self->Rcccam->setActive(false);
-    self->PlayerCam->setActive(true);
-    self->world()->clock().setTimeScale(1);
-    co_await wait(stop.arrive);
+    showStopCamera(*self.get());
+    co_await wait(kSnowFirstPickUp.arrive);
     if (!self) co_return;
-    self->DoorSound->play();
-    self->Door->setBool("open", true);
-    co_await wait(stop.doorOpen);
+    co_await boardWalkers(self, 1, &kSnowFirstPickUp);
     if (!self) co_return;
-
-    const std::vector<ObjectRef> walkers = self->L1Char;
-    if (walkers.empty()) Log::error("Player004Snow.L1Char is empty: nobody to pick up");
-    for (std::size_t i = 0; i < walkers.size(); ++i) {
-        sendWalker(walkers[i], "Player004Snow.L1Char[" + std::to_string(i) + "]");
-        co_await wait(i + 1 < walkers.size() ? stop.walkerGap : stop.last);
-        if (!self) co_return;
-    }
-    if (walkers.empty()) {
-        co_await wait(stop.last);
-        if (!self) co_return;
-    }
-
-    self->Door->setBool("close", true);
-    self->DoorSound->play();
-    co_await wait(stop.closeToBack);
-    if (!self) co_return;
-    setFlag(self->PlayerCam, "Player004Snow.PlayerCam", "back", true);
-    co_await wait(stop.cameraBack);
-    if (!self) co_return;
-
-    setBusDrag(*self->object(), 0, kType);
-    for (const ObjectRef& walker : walkers) walker->setActive(false);
-    self->PlayerCam->setActive(false);
-    self->Rcccam->setActive(true);
+    releaseBus(*self.get(), 1);
     setShown(self->Arrows, 0, "Player004Snow.Arrows", true);
     if (self->Manager)
         show(self->Manager->EngineStart);
@@ -152,65 +119,6 @@ Sequence Player004Snow::firstPickUp(Ref<Player004Snow> self) {
         Log::error("Player004Snow.Manager is not set: no engine-start button to show");
     // The end of the level-0 boarding is the end of the skip's fast-forward.
     self->world()->clock().setFixedFrameStep(0);
-}
-
-Sequence Player004Snow::Pik2Snow() {
-    return pickUp(2);
-}
-Sequence Player004Snow::Pik3Snow() {
-    return pickUp(3);
-}
-Sequence Player004Snow::Pik4Snow() {
-    return pickUp(4);
-}
-Sequence Player004Snow::Pik5Snow() {
-    return pickUp(5);
-}
-Sequence Player004Snow::Pik6003() {
-    return pickUp(6);
-}
-Sequence Player004Snow::Pik7003() {
-    return pickUp(7);
-}
-Sequence Player004Snow::Pik8003() {
-    return pickUp(8);
-}
-Sequence Player004Snow::Pik9003() {
-    return pickUp(9);
-}
-Sequence Player004Snow::Pik10003() {
-    return pickUp(10);
-}
-
-Sequence Player004Snow::Drop1003() {
-    return dropOff(1);
-}
-Sequence Player004Snow::Drop2003() {
-    return dropOff(2);
-}
-Sequence Player004Snow::Drop3003() {
-    return dropOff(3);
-}
-Sequence Player004Snow::Drop4003() {
-    return dropOff(4);
-}
-Sequence Player004Snow::Drop5003() {
-    return dropOff(5);
-}
-Sequence Player004Snow::Drop6003() {
-    return dropOff(6);
-}
-Sequence Player004Snow::Drop7003() {
-    return dropOff(7);
-}
-Sequence Player004Snow::Drop8003() {
-    return dropOff(8);
-}
-Sequence Player004Snow::Drop9003() {
-    return dropOff(9);
-}
-Sequence Player004Snow::Drop10003() {
-    return dropOff(10);
 }
 
 Sequence Player004Snow::pickUp(int stop) {

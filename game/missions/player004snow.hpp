@@ -35,27 +35,27 @@ public:
     StopView stopView() const override;
 
     // The pick-up sequences of stops 1 to 10; the first also serves the level-0 intro.
-    Sequence Pik1Snow();
-    Sequence Pik2Snow();
-    Sequence Pik3Snow();
-    Sequence Pik4Snow();
-    Sequence Pik5Snow();
-    Sequence Pik6003();
-    Sequence Pik7003();
-    Sequence Pik8003();
-    Sequence Pik9003();
-    Sequence Pik10003();
+    Sequence Pik1Snow() { return firstPickUp(Ref<Player004Snow>(this)); }
+    Sequence Pik2Snow() { return pickUp(2); }
+    Sequence Pik3Snow() { return pickUp(3); }
+    Sequence Pik4Snow() { return pickUp(4); }
+    Sequence Pik5Snow() { return pickUp(5); }
+    Sequence Pik6003() { return pickUp(6); }
+    Sequence Pik7003() { return pickUp(7); }
+    Sequence Pik8003() { return pickUp(8); }
+    Sequence Pik9003() { return pickUp(9); }
+    Sequence Pik10003() { return pickUp(10); }
     // The drop-off sequences of stops 1 to 10.
-    Sequence Drop1003();
-    Sequence Drop2003();
-    Sequence Drop3003();
-    Sequence Drop4003();
-    Sequence Drop5003();
-    Sequence Drop6003();
-    Sequence Drop7003();
-    Sequence Drop8003();
-    Sequence Drop9003();
-    Sequence Drop10003();
+    Sequence Drop1003() { return dropOff(1); }
+    Sequence Drop2003() { return dropOff(2); }
+    Sequence Drop3003() { return dropOff(3); }
+    Sequence Drop4003() { return dropOff(4); }
+    Sequence Drop5003() { return dropOff(5); }
+    Sequence Drop6003() { return dropOff(6); }
+    Sequence Drop7003() { return dropOff(7); }
+    Sequence Drop8003() { return dropOff(8); }
+    Sequence Drop9003() { return dropOff(9); }
+    Sequence Drop10003() { return dropOff(10); }
 
     // The walkers of stop k (1 to 10).
     const std::vector<ObjectRef>& walkers(int stop) const;

@@ -42,36 +42,36 @@ void sendWalker(const ObjectRef& walker, const std::string& field);
 void setBusDrag(Object& bus, float drag, const char* type);
 void parkAt(Object& bus, const std::vector<ObjectRef>& marks, int index, const std::string& field);
 
-// The pick-up of stop k on handler H. Each step starts by checking the handler is still there, so no step
-// works on a stand-in. The row lives in a static table.
+// Takes the bus from the player: the controls go and the drag holds the bus; where the row has a
+// half-speed frame, the caller waits it out.
 template <class H>
-Sequence pickUpRun(Ref<H> self, int k, const PickUpRow* row) {
+void holdBus(H& h, float drag, bool halfSpeedFrame) {
+    h.controls->setActive(false);
+    setBusDrag(*h.object(), drag, H::kType);
+    if (halfSpeedFrame) h.world()->clock().setTimeScale(0.5);
+}
+
+// The stop camera takes over from the vehicle camera, at normal speed.
+template <class H>
+void showStopCamera(H& h) {
+    h.Rcccam->setActive(false);
+    h.PlayerCam->setActive(true);
+    h.world()->clock().setTimeScale(1);
+}
+
+// The boarding of stop k, from opening the door to the stop camera's way back: a part of a pick-up,
+// awaited by it. Each step starts by checking the handler is still there, so no step works on a
+// stand-in; the caller checks again when it resumes.
+template <class H>
+Sequence boardWalkers(Ref<H> self, int k, const PickUpRow* row) {
     const PickUpRow& stop = *row;
     const std::string type = H::kType;
-    if (!self) co_return;
-    self->controls->setActive(false);
-    setBusDrag(*self->object(), stop.drag, H::kType);
-    if (stop.halfSpeedFrame) {
-        self->world()->clock().setTimeScale(0.5);
-        co_await wait(0);
-        if (!self) co_return;
-    }
-    setShown(self->Parking, 2 * k - 2, type + ".Parking", false);
-    setShown(self->Parking, 2 * k - 1, type + ".Parking", true);
-    setShown(self->Arrows, 2 * k - 2, type + ".Arrows", false);
-    setShown(self->Arrows, 2 * k - 1, type + ".Arrows", true);
-    parkAt(*self->object(), self->PikingPos, k - 1, type + ".PikingPos");
-    self->Rcccam->setActive(false);
-    self->PlayerCam->setActive(true);
-    self->world()->clock().setTimeScale(1);
-    co_await wait(stop.arrive);
     if (!self) co_return;
     self->DoorSound->play();
     self->Door->setBool("open", true);
     co_await wait(stop.doorOpen);
     if (!self) co_return;
 
-    // The walkers as they are now: the last step hides these same ones, boarded (gone) or not.
     const std::string walkerField = type + ".L" + std::to_string(k) + "Char";
     const std::vector<ObjectRef> walkers = self->walkers(k);
     if (walkers.empty()) Log::error(walkerField + " is empty: nobody to pick up");
@@ -93,12 +93,40 @@ Sequence pickUpRun(Ref<H> self, int k, const PickUpRow* row) {
     }
     setFlag(self->PlayerCam, type + ".PlayerCam", "back", true);
     co_await wait(stop.cameraBack);
-    if (!self) co_return;
+}
 
-    setBusDrag(*self->object(), 0, H::kType);
-    for (const ObjectRef& walker : walkers) walker->setActive(false);
-    self->PlayerCam->setActive(false);
-    self->Rcccam->setActive(true);
+// The end of a pick-up: the drag lets go, the stop's walkers (boarded and gone, or not) are hidden and
+// the vehicle camera is back.
+template <class H>
+void releaseBus(H& h, int k) {
+    setBusDrag(*h.object(), 0, H::kType);
+    for (const ObjectRef& walker : h.walkers(k)) walker->setActive(false);
+    h.PlayerCam->setActive(false);
+    h.Rcccam->setActive(true);
+}
+
+// The pick-up of stop k on handler H. The row lives in a static table.
+template <class H>
+Sequence pickUpRun(Ref<H> self, int k, const PickUpRow* row) {
+    const PickUpRow& stop = *row;
+    const std::string type = H::kType;
+    if (!self) co_return;
+    holdBus(*self.get(), stop.drag, stop.halfSpeedFrame);
+    if (stop.halfSpeedFrame) {
+        co_await wait(0);
+        if (!self) co_return;
+    }
+    setShown(self->Parking, 2 * k - 2, type + ".Parking", false);
+    setShown(self->Parking, 2 * k - 1, type + ".Parking", true);
+    setShown(self->Arrows, 2 * k - 2, type + ".Arrows", false);
+    setShown(self->Arrows, 2 * k - 1, type + ".Arrows", true);
+    parkAt(*self->object(), self->PikingPos, k - 1, type + ".PikingPos");
+    showStopCamera(*self.get());
+    co_await wait(stop.arrive);
+    if (!self) co_return;
+    co_await boardWalkers(self, k, row);
+    if (!self) co_return;
+    releaseBus(*self.get(), k);
     self->controls->setActive(true);
 }
 
@@ -109,18 +137,14 @@ Sequence dropOffRun(Ref<H> self, int k, const DropOffRow* row) {
     const DropOffRow& stop = *row;
     const std::string type = H::kType;
     if (!self) co_return;
-    self->controls->setActive(false);
-    setBusDrag(*self->object(), stop.drag, H::kType);
+    holdBus(*self.get(), stop.drag, stop.halfSpeedFrame);
     if (stop.halfSpeedFrame) {
-        self->world()->clock().setTimeScale(0.5);
         co_await wait(0);
         if (!self) co_return;
     }
     setShown(self->Parking, 2 * k - 1, type + ".Parking", false);
     parkAt(*self->object(), self->Drop_pos, k - 1, type + ".Drop_pos");
-    self->Rcccam->setActive(false);
-    self->PlayerCam->setActive(true);
-    self->world()->clock().setTimeScale(1);
+    showStopCamera(*self.get());
     co_await wait(stop.arrive);
     if (!self) co_return;
     self->DoorSound->play();

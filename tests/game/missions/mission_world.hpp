@@ -159,6 +159,105 @@ void watchStopHandler(Timeline& t, Stops& s, Object* bus, RigidBody* body, World
         t.watch("DropChar[" + std::to_string(i) + "]", [&s, i] { return activeOf(s.DropChar[i]); });
 }
 
+// A stop's moments as its campaign's table gives them, for the changes its sequence must make.
+struct PickUpMoments {
+    int stop;
+    bool halfSpeedFrame;
+    float drag;
+    double arrive;
+    int walkers;
+    double last;
+    double splitClose;     // from "close" to "back"; 0: together
+    bool firstArrowShown;  // the scene shows arrow 2k-2 before the pick-up
+};
+
+// The changes of a pick-up whose contact was in frame f0, with the moment control comes back (in
+// seconds from the contact, the half-speed frame aside).
+inline std::pair<Changes, double> pickUpChanges(const PickUpMoments& m, std::uint64_t f0) {
+    const int k = m.stop;
+    const int h = m.halfSpeedFrame ? 1 : 0;
+    auto at = [&](double s, int extra) { return f0 + framesOf(s, extra); };
+    auto idx = [](const std::string& field, int i) { return field + "[" + std::to_string(i) + "]"; };
+    Changes c;
+    auto add = [&](const std::string& name, const std::string& value, std::uint64_t frame) {
+        c.push_back({name, value, frame});
+    };
+    const std::string walker = "L" + std::to_string(k) + "Char";
+    add("controls", "hidden", at(0, 0));
+    add("drag", number(m.drag), at(0, 0));
+    if (h) {
+        add("timeScale", "0.5", at(0, 0));
+        add("timeScale", "1", at(0, 1));
+    }
+    add(idx("Parking", 2 * k - 2), "hidden", at(0, h));
+    add(idx("Parking", 2 * k - 1), "shown", at(0, h));
+    if (m.firstArrowShown) add(idx("Arrows", 2 * k - 2), "hidden", at(0, h));
+    add(idx("Arrows", 2 * k - 1), "shown", at(0, h));
+    add("bus@Pik" + std::to_string(k), "placed", at(0, h));
+    add("Rcccam", "hidden", at(0, h));
+    add("PlayerCam", "shown", at(0, h));
+    add("DoorSound", "play", at(m.arrive, h));
+    add("Door.open", "true", at(m.arrive, h));
+    for (int i = 0; i < m.walkers; ++i) {
+        add(idx(walker, i) + ".walk", "true", at(m.arrive + 2 + 2 * i, h));
+        add(idx(walker, i) + ".follower", "on", at(m.arrive + 2 + 2 * i, h));
+    }
+    const double close = m.arrive + 2 + 2 * (m.walkers - 1) + m.last;
+    add("Door.close", "true", at(close, h));
+    add("DoorSound", "play", at(close, h));
+    add("PlayerCam.back", "true", at(close + m.splitClose, h));
+    const double end = close + m.splitClose + 6;
+    add("drag", "0", at(end, h));
+    for (int i = 0; i < m.walkers; ++i) add(idx(walker, i), "hidden", at(end, h));
+    add("PlayerCam", "hidden", at(end, h));
+    add("Rcccam", "shown", at(end, h));
+    add("controls", "shown", at(end, h));
+    sortChanges(c);
+    return {c, end};
+}
+
+struct DropOffMoments {
+    int stop;
+    bool halfSpeedFrame;
+    float drag;
+    std::vector<std::vector<int>> figures;  // DropChar entries shown together, group after group
+    double first;                           // from the contact to the first group
+    double gap;                             // between groups
+    double end;                             // from the last group to the level-complete sequence
+};
+
+// The changes of a drop-off whose contact was in frame f0, the level-complete panel 4 s after its
+// sequence starts included, with the moment that sequence starts (as pickUpChanges).
+inline std::pair<Changes, double> dropOffChanges(const DropOffMoments& m, std::uint64_t f0) {
+    const int k = m.stop;
+    const int h = m.halfSpeedFrame ? 1 : 0;
+    auto at = [&](double s, int extra) { return f0 + framesOf(s, extra); };
+    Changes c;
+    auto add = [&](const std::string& name, const std::string& value, std::uint64_t frame) {
+        c.push_back({name, value, frame});
+    };
+    add("controls", "hidden", at(0, 0));
+    add("drag", number(m.drag), at(0, 0));
+    if (h) {
+        add("timeScale", "0.5", at(0, 0));
+        add("timeScale", "1", at(0, 1));
+    }
+    add("Parking[" + std::to_string(2 * k - 1) + "]", "hidden", at(0, h));
+    add("bus@Drop" + std::to_string(k), "placed", at(0, h));
+    add("Rcccam", "hidden", at(0, h));
+    add("PlayerCam", "shown", at(0, h));
+    add("DoorSound", "play", at(6, h));
+    add("Door.close", "false", at(6, h));
+    double moment = m.first;
+    for (std::size_t g = 0; g < m.figures.size(); ++g) {
+        for (int e : m.figures[g]) add("DropChar[" + std::to_string(e) + "]", "shown", at(moment, h));
+        moment += g + 1 < m.figures.size() ? m.gap : m.end;
+    }
+    add("Level_passed", "shown", at(moment + 4, h));
+    sortChanges(c);
+    return {c, moment};
+}
+
 // A mission scene's world: the scene list, the assets the missions use and the objects the start scene
 // leaves behind. A campaign's world builds its own scene at `sceneIndex`.
 class MissionWorld {
@@ -260,6 +359,41 @@ public:
 
 protected:
     virtual void build(World&) = 0;
+
+    // The stop handler's marks, markers, arrows, walkers, figures, cameras and door, the same in both
+    // campaigns' scenes: pick-up markers shown, drop-off markers hidden, arrow i shown when `arrowShown`.
+    template <class Stops, class ArrowShown>
+    void wireStops(Stops& stops, Object* bus, const ObjectRef& vehicleCamera, ArrowShown arrowShown) {
+        for (int k = 1; k <= 10; ++k) {
+            stops.PikingPos.push_back(mark("Pik" + std::to_string(k), {100.0f * k, 0, 0}, 15.0f * k));
+            stops.Drop_pos.push_back(mark("Drop" + std::to_string(k), {100.0f * k, 0, 50}, -15.0f * k));
+        }
+        for (int i = 0; i < 20; ++i) {
+            stops.Parking.emplace_back(make("Parking" + std::to_string(i), i % 2 == 0));
+            stops.Arrows.emplace_back(make("Arrow" + std::to_string(i), arrowShown(i)));
+        }
+        std::vector<ObjectRef>* walkerLists[10] = {&stops.L1Char, &stops.L2Char, &stops.L3Char, &stops.L4Char,
+                                                   &stops.L5Char, &stops.L6Char, &stops.L7Char, &stops.L8Char,
+                                                   &stops.L9Char, &stops.L10Char};
+        for (int k = 1; k <= 10; ++k) {
+            for (int i = 0; i < kWalkerCounts[k - 1]; ++i) {
+                Object* walker = make("Walker" + std::to_string(k) + "_" + std::to_string(i));
+                walker->setTag("Men" + std::to_string(i));
+                w.addComponent<Animator>(walker);
+                w.addComponent<PathFollower>(walker)->setEnabled(false);
+                walkerLists[k - 1]->emplace_back(walker);
+            }
+        }
+        for (int i = 0; i < 26; ++i) stops.DropChar.emplace_back(make("Figure" + std::to_string(i), false));
+        stops.Rcccam = vehicleCamera;
+        Object* stopCam = make("PlayerCam", false);
+        w.addComponent<Animator>(stopCam);
+        stops.PlayerCam = ObjectRef(stopCam);
+        Object* door = make("Door", true, bus);
+        stops.Door = w.addComponent<Animator>(door);
+        stops.DoorSound = w.addComponent<AudioSource>(door);
+        stops.DoorSound->setClip(doorClip);
+    }
 
     int sceneIndex_;
 };

@@ -55,48 +55,11 @@ TEST(StopSequences, PickUpOfEveryStopHappensAtItsMoments) {
         t.sample(f0);
         cw.frames(static_cast<int>(framesOf(row.controlBack + 5, h)));
 
-        auto at = [&](double s, int extra) { return f0 + framesOf(s, extra); };
-        Changes expected;
-        auto add = [&](const std::string& name, const std::string& value, std::uint64_t frame) {
-            expected.push_back({name, value, frame});
-        };
-        auto idx = [](const char* field, int i) {
-            return std::string(field) + "[" + std::to_string(i) + "]";
-        };
-        const std::string walker = "L" + std::to_string(k) + "Char";
-        add("controls", "hidden", at(0, 0));
-        add("drag", "5", at(0, 0));
-        if (h) {
-            add("timeScale", "0.5", at(0, 0));
-            add("timeScale", "1", at(0, 1));
-        }
-        add(idx("Parking", 2 * k - 2), "hidden", at(0, h));
-        add(idx("Parking", 2 * k - 1), "shown", at(0, h));
-        add(idx("Arrows", 2 * k - 2), "hidden", at(0, h));
-        add(idx("Arrows", 2 * k - 1), "shown", at(0, h));
-        add("bus@Pik" + std::to_string(k), "placed", at(0, h));
-        add("Rcccam", "hidden", at(0, h));
-        add("PlayerCam", "shown", at(0, h));
-        add("DoorSound", "play", at(row.arrive, h));
-        add("Door.open", "true", at(row.arrive, h));
-        for (int i = 0; i < row.walkers; ++i) {
-            add(idx(walker.c_str(), i) + ".walk", "true", at(row.arrive + 2 + 2 * i, h));
-            add(idx(walker.c_str(), i) + ".follower", "on", at(row.arrive + 2 + 2 * i, h));
-        }
-        const double close = row.arrive + 2 + 2 * (row.walkers - 1) + row.last;
-        add("Door.close", "true", at(close, h));
-        add("DoorSound", "play", at(close, h));
-        const double back = close + (row.splitClose ? 4 : 0);
-        add("PlayerCam.back", "true", at(back, h));
-        const double end = back + 6;
+        auto [expected, end] = pickUpChanges(
+            {k, row.halfSpeedFrame, 5, row.arrive, row.walkers, row.last, row.splitClose ? 4.0 : 0.0, true},
+            f0);
         ASSERT_EQ(end, row.controlBack) << "the table's own total";
-        add("drag", "0", at(end, h));
-        for (int i = 0; i < row.walkers; ++i) add(idx(walker.c_str(), i), "hidden", at(end, h));
-        add("PlayerCam", "hidden", at(end, h));
-        add("Rcccam", "shown", at(end, h));
-        add("controls", "shown", at(end, h));
 
-        sortChanges(expected);
         sortChanges(t.changes);
         EXPECT_EQ(t.changes, expected);
         EXPECT_EQ(cw.w.scheduler().sequencesOf(cw.city.stops->handle().key()), 0u) << "the run has ended";
@@ -145,33 +108,10 @@ TEST(StopSequences, DropOffOfEveryStopHappensAtItsMomentsAndCompletesTheLevel) {
         t.sample(f0);
         cw.frames(static_cast<int>(framesOf(row.levelComplete + 6, h)));
 
-        auto at = [&](double sec, int extra) { return f0 + framesOf(sec, extra); };
-        Changes expected;
-        auto add = [&](const std::string& name, const std::string& value, std::uint64_t frame) {
-            expected.push_back({name, value, frame});
-        };
-        add("controls", "hidden", at(0, 0));
-        add("drag", number(row.drag), at(0, 0));
-        if (h) {
-            add("timeScale", "0.5", at(0, 0));
-            add("timeScale", "1", at(0, 1));
-        }
-        add("Parking[" + std::to_string(2 * k - 1) + "]", "hidden", at(0, h));
-        add("bus@Drop" + std::to_string(k), "placed", at(0, h));
-        add("Rcccam", "hidden", at(0, h));
-        add("PlayerCam", "shown", at(0, h));
-        add("DoorSound", "play", at(6, h));
-        add("Door.close", "false", at(6, h));
-        double moment = 8;
-        for (std::size_t g = 0; g < row.figures.size(); ++g) {
-            for (int e : row.figures[g]) add("DropChar[" + std::to_string(e) + "]", "shown", at(moment, h));
-            moment += g + 1 < row.figures.size() ? 2 : row.end;
-        }
-        ASSERT_EQ(moment, row.levelComplete) << "the table's own total";
-        // The level-complete sequence shows its panel 4 s after it starts.
-        add("Level_passed", "shown", at(row.levelComplete + 4, h));
+        auto [expected, levelComplete] =
+            dropOffChanges({k, row.halfSpeedFrame, row.drag, row.figures, 8, 2, row.end}, f0);
+        ASSERT_EQ(levelComplete, row.levelComplete) << "the table's own total";
 
-        sortChanges(expected);
         sortChanges(t.changes);
         EXPECT_EQ(t.changes, expected);
         EXPECT_TRUE(cw.takeLog(LogLevel::Error).empty());

@@ -58,43 +58,10 @@ TEST(SnowStops, PickUpOfStopsTwoToTenHappensAtItsMomentsWithItsDrag) {
         t.sample(f0);
         sw.frames(static_cast<int>(framesOf(row.controlBack + 5, h)));
 
-        auto at = [&](double s, int extra) { return f0 + framesOf(s, extra); };
-        Changes expected;
-        auto add = [&](const std::string& name, const std::string& value, std::uint64_t frame) {
-            expected.push_back({name, value, frame});
-        };
-        const std::string walker = "L" + std::to_string(k) + "Char";
-        add("controls", "hidden", at(0, 0));
-        add("drag", number(row.drag), at(0, 0));
-        if (h) {
-            add("timeScale", "0.5", at(0, 0));
-            add("timeScale", "1", at(0, 1));
-        }
-        add(entry("Parking", 2 * k - 2), "hidden", at(0, h));
-        add(entry("Parking", 2 * k - 1), "shown", at(0, h));
-        add(entry("Arrows", 2 * k - 1), "shown", at(0, h));  // entry 2k-2 was never shown
-        add("bus@Pik" + std::to_string(k), "placed", at(0, h));
-        add("Rcccam", "hidden", at(0, h));
-        add("PlayerCam", "shown", at(0, h));
-        add("DoorSound", "play", at(6, h));
-        add("Door.open", "true", at(6, h));
-        for (int i = 0; i < row.walkers; ++i) {
-            add(entry(walker, i) + ".walk", "true", at(8 + 2 * i, h));
-            add(entry(walker, i) + ".follower", "on", at(8 + 2 * i, h));
-        }
-        const double close = 8 + 2 * (row.walkers - 1) + row.last;
-        add("Door.close", "true", at(close, h));
-        add("DoorSound", "play", at(close, h));
-        add("PlayerCam.back", "true", at(close + row.splitClose, h));
-        const double end = close + row.splitClose + 6;
+        auto [expected, end] = pickUpChanges(
+            {k, row.halfSpeedFrame, row.drag, 6, row.walkers, row.last, row.splitClose, false}, f0);
         ASSERT_EQ(end, row.controlBack) << "the table's own total";
-        add("drag", "0", at(end, h));
-        for (int i = 0; i < row.walkers; ++i) add(entry(walker, i), "hidden", at(end, h));
-        add("PlayerCam", "hidden", at(end, h));
-        add("Rcccam", "shown", at(end, h));
-        add("controls", "shown", at(end, h));
 
-        sortChanges(expected);
         sortChanges(t.changes);
         EXPECT_EQ(t.changes, expected);
         EXPECT_EQ(sw.w.scheduler().sequencesOf(sw.snow.stops->handle().key()), 0u) << "the run has ended";
@@ -105,28 +72,28 @@ TEST(SnowStops, PickUpOfStopsTwoToTenHappensAtItsMomentsWithItsDrag) {
 // ---- the drop-offs of stops 1 to 10 ------------------------------------------------------------------
 
 struct SnowDropOffCase {
-    int stop;
-    bool halfSpeedFrame;
-    float drag;
-    std::vector<int> figures;  // one at a time, in order
-    double first;              // from the contact to the first figure
-    double gap;                // between figures
-    double levelComplete;      // from the contact, plus the half-speed frame
+    DropOffMoments moments;
+    double levelComplete;  // from the contact, plus the half-speed frame
 };
 
 const SnowDropOffCase kSnowDropOffCases[] = {
-    {1, true, 5, {0, 1, 2}, 8, 2, 18},     {2, true, 3, {3, 4, 5}, 8, 2, 16},
-    {3, true, 3, {6, 7}, 8, 2, 16},        {4, true, 10, {9, 0, 1, 2}, 8, 2, 20},
-    {5, true, 3, {9, 10, 11}, 8, 2, 22},   {6, false, 3, {12, 13, 14, 15}, 8, 2, 21},
-    {7, false, 3, {16, 17, 18}, 8, 2, 18}, {8, false, 3, {19, 20, 21, 22}, 8, 2, 20},
-    {9, false, 3, {23, 24, 25}, 8, 2, 22}, {10, false, 3, {0, 1, 2, 3, 4, 5, 6, 7}, 6, 1, 15},
+    {{1, true, 5, {{0}, {1}, {2}}, 8, 2, 6}, 18},
+    {{2, true, 3, {{3}, {4}, {5}}, 8, 2, 4}, 16},
+    {{3, true, 3, {{6}, {7}}, 8, 2, 6}, 16},
+    {{4, true, 10, {{9}, {0}, {1}, {2}}, 8, 2, 6}, 20},  // 9 first, where the city shows 8
+    {{5, true, 3, {{9}, {10}, {11}}, 8, 2, 10}, 22},
+    {{6, false, 3, {{12}, {13}, {14}, {15}}, 8, 2, 7}, 21},
+    {{7, false, 3, {{16}, {17}, {18}}, 8, 2, 6}, 18},
+    {{8, false, 3, {{19}, {20}, {21}, {22}}, 8, 2, 6}, 20},
+    {{9, false, 3, {{23}, {24}, {25}}, 8, 2, 10}, 22},
+    {{10, false, 3, {{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}}, 6, 1, 2}, 15},  // the first with the door
 };
 
 TEST(SnowStops, DropOffOfEveryStopShowsItsFiguresInOrderAndCompletesTheLevel) {
     for (const SnowDropOffCase& row : kSnowDropOffCases) {
-        SCOPED_TRACE("snow drop-off of stop " + std::to_string(row.stop));
+        SCOPED_TRACE("snow drop-off of stop " + std::to_string(row.moments.stop));
         SnowWorld sw;
-        const int k = row.stop;
+        const int k = row.moments.stop;
         Player004Snow& s = *sw.snow.stops;
         s.Parking[2 * k - 1]->setActive(true);
         s.Door->setBool("open", true);
@@ -134,35 +101,15 @@ TEST(SnowStops, DropOffOfEveryStopShowsItsFiguresInOrderAndCompletesTheLevel) {
         Timeline t;
         watchSnowStops(t, sw);
         sw.timeline = &t;
-        const int h = row.halfSpeedFrame ? 1 : 0;
+        const int h = row.moments.halfSpeedFrame ? 1 : 0;
         const std::uint64_t f0 = sw.frame();
         touchSnow(sw, "Drop" + std::to_string(k));
         t.sample(f0);
         sw.frames(static_cast<int>(framesOf(row.levelComplete + 6, h)));
 
-        auto at = [&](double sec, int extra) { return f0 + framesOf(sec, extra); };
-        Changes expected;
-        auto add = [&](const std::string& name, const std::string& value, std::uint64_t frame) {
-            expected.push_back({name, value, frame});
-        };
-        add("controls", "hidden", at(0, 0));
-        add("drag", number(row.drag), at(0, 0));
-        if (h) {
-            add("timeScale", "0.5", at(0, 0));
-            add("timeScale", "1", at(0, 1));
-        }
-        add(entry("Parking", 2 * k - 1), "hidden", at(0, h));
-        add("bus@Drop" + std::to_string(k), "placed", at(0, h));
-        add("Rcccam", "hidden", at(0, h));
-        add("PlayerCam", "shown", at(0, h));
-        add("DoorSound", "play", at(6, h));
-        add("Door.close", "false", at(6, h));
-        // A figure shown twice (stop 4 shows 9 where the city shows 8, then 0 to 2) counts once.
-        for (std::size_t i = 0; i < row.figures.size(); ++i)
-            add(entry("DropChar", row.figures[i]), "shown", at(row.first + row.gap * i, h));
-        add("Level_passed", "shown", at(row.levelComplete + 4, h));
+        auto [expected, levelComplete] = dropOffChanges(row.moments, f0);
+        ASSERT_EQ(levelComplete, row.levelComplete) << "the table's own total";
 
-        sortChanges(expected);
         sortChanges(t.changes);
         EXPECT_EQ(t.changes, expected);
         EXPECT_EQ(t.when("Level_passed", "shown").size(), 1u);
@@ -205,6 +152,20 @@ TEST(SnowStops, FirstPickUpStartedOnTheControllerKeepsTheBusAndEndsTheSkip) {
     EXPECT_EQ(t.changes, expected) << "the controls, the markers and the bus stay as they were";
     EXPECT_EQ(sw.w.scheduler().sequencesOf(gp.handle().key()), 0u);
     EXPECT_TRUE(sw.takeLog(LogLevel::Error).empty());
+}
+
+// The controller runs it, so the bus may go while it runs: the rest of it is dropped, safely.
+TEST(SnowStops, FirstPickUpOnTheControllerEndsQuietlyWhenTheBusGoes) {
+    SnowWorld sw;
+    GameplaySnow004& gp = *sw.snow.gp;
+    gp.EngineStart->setActive(false);
+    gp.startSequence(sw.snow.stops->Pik1Snow());
+    sw.frames(static_cast<int>(framesOf(11)));  // a walker is on its way
+    sw.w.destroy(sw.snow.bus);
+    sw.frames(static_cast<int>(framesOf(30)));
+    EXPECT_EQ(sw.w.scheduler().sequencesOf(gp.handle().key()), 0u);
+    EXPECT_FALSE(gp.EngineStart->activeSelf()) << "no step ran on a stand-in";
+    EXPECT_EQ(sw.w.clock().fixedFrameStep(), 1.0 / 60);
 }
 
 // A "Pik1" stop in the scene runs the same boarding on the stop handler.

@@ -77,38 +77,9 @@ private:
         gp->Sound = w.addComponent<AudioSource>(make("Sound"));
 
         stops->Manager = gp;
-        for (int k = 1; k <= 10; ++k) {
-            stops->PikingPos.push_back(mark("Pik" + std::to_string(k), {100.0f * k, 0, 0}, 15.0f * k));
-            stops->Drop_pos.push_back(mark("Drop" + std::to_string(k), {100.0f * k, 0, 50}, -15.0f * k));
-        }
-        // Pick-up markers shown and all arrows hidden: the level-0 boarding shows the first arrows.
-        for (int i = 0; i < 20; ++i) {
-            stops->Parking.emplace_back(make("Parking" + std::to_string(i), i % 2 == 0));
-            stops->Arrows.emplace_back(make("Arrow" + std::to_string(i), false));
-        }
-        std::vector<ObjectRef>* walkerLists[10] = {
-            &stops->L1Char, &stops->L2Char, &stops->L3Char, &stops->L4Char, &stops->L5Char,
-            &stops->L6Char, &stops->L7Char, &stops->L8Char, &stops->L9Char, &stops->L10Char};
-        for (int k = 1; k <= 10; ++k) {
-            auto& walkers = *walkerLists[k - 1];
-            for (int i = 0; i < kWalkerCounts[k - 1]; ++i) {
-                Object* walker = make("Walker" + std::to_string(k) + "_" + std::to_string(i));
-                walker->setTag("Men" + std::to_string(i));
-                w.addComponent<Animator>(walker);
-                w.addComponent<PathFollower>(walker)->setEnabled(false);
-                walkers.emplace_back(walker);
-            }
-        }
-        for (int i = 0; i < 26; ++i) stops->DropChar.emplace_back(make("Figure" + std::to_string(i), false));
-        stops->Rcccam = gp->rcc_cam;
-        Object* stopCam = make("PlayerCam", false);
-        w.addComponent<Animator>(stopCam);
-        stops->PlayerCam = ObjectRef(stopCam);
         stops->controls = obj("controls", true);
-        Object* door = make("Door", true, bus);
-        stops->Door = w.addComponent<Animator>(door);
-        stops->DoorSound = w.addComponent<AudioSource>(door);
-        stops->DoorSound->setClip(doorClip);
+        // All arrows hidden: the level-0 boarding shows the first ones.
+        wireStops(*stops, bus, gp->rcc_cam, [](int) { return false; });
 
         snow = SnowScene{gp, stops, bus, body, vehicle};
     }
