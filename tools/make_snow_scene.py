@@ -74,7 +74,7 @@ LEVELS = [
 STRONG_ENGINE = (1, 3, 8, 9)  # the levels whose set-up gives the bus 1000 torque: only they cross the ridge
 BASE_TORQUE = 750             # the snow bus's own engine: enough for the flat, not for the ridge
 # Snow holds the tyres less than asphalt (the city's bus grips with 1.5).
-SNOW_GRIP = 0.6
+SNOW_GRIP = 0.3
 
 # The drop-off figures each drop-off shows (the snow stop handler's table); figure 8 is never shown.
 DROP_FIGURES = [[0, 1, 2], [3, 4, 5], [6, 7], [9, 0, 1, 2], [9, 10, 11], [12, 13, 14, 15],

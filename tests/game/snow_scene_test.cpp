@@ -11,8 +11,10 @@
 #include "engine/anim/animator.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigid_body.hpp"
+#include "engine/platform/input.hpp"
 #include "engine/render/components.hpp"
 #include "game/missions/doors.hpp"
+#include "game/missions/gameplay003.hpp"
 #include "game/missions/rotate.hpp"
 #include "game/state/keys.hpp"
 #include "packages/paths/path_follower.hpp"
@@ -155,16 +157,40 @@ TEST_F(SnowScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
     EXPECT_TRUE(onTheWay) << "no \"snow\" trigger on level number 0's way to its drop-off";
 }
 
-// Snow holds the tyres less than the city's asphalt: the snow bus's grip is the lower.
-TEST_F(SnowScene, TheSnowBusGripsLessThanTheCityBus) {
-    loadSnow(2);
-    const float snowGrip = gameplay_->Player->getComponent<VehicleController>()->frictionSlip.value;
+// Snow holds the tyres less than the city's asphalt: from the same speed, the full brake stops the snow
+// bus in a longer run than the city's, its wheels sliding. Each runs straight ahead from a level start.
+class Braking : public SnowScene {
+protected:
+    // Metres the bus on `scene` runs from 30 km/h under the full brake.
+    float brakingRun() {
+        Object* bus = nullptr;
+        for (auto* v : world().componentsOf<VehicleController>()) bus = v->object();
+        auto* vc = bus->getComponent<VehicleController>();
+        vc->StartEngine();
+        Input::setKey(Key::Up, true);
+        const bool fast = runUntil([&] { return vc->speedKmh() >= 30; }, 30);
+        Input::setKey(Key::Up, false);
+        EXPECT_TRUE(fast) << "never reached 30 km/h";
+        const glm::vec3 from = bus->position();
+        Input::setKey(Key::Down, true);
+        const bool stopped = runUntil([&] { return vc->speedKmh() < 0.5f; }, 10);
+        Input::setKey(Key::Down, false);
+        EXPECT_TRUE(stopped) << "the brake did not stop the bus";
+        return glm::distance(from, bus->position());
+    }
+};
+
+TEST_F(Braking, TheSnowBusSlidesFurtherUnderTheFullBrakeThanTheCityBus) {
+    loadSnow(6);  // a long straight ahead of the start
+    const float snow = brakingRun();
+    Level_Selection::LevelNO = 0;
     world().loadScene("GamePlay");
     frames(3);
     ASSERT_EQ(world().activeSceneName(), "GamePlay");
-    auto buses = world().componentsOf<VehicleController>();
-    ASSERT_EQ(buses.size(), 1u);
-    EXPECT_LT(snowGrip, buses[0]->frictionSlip.value * 0.6f);
+    for (auto* g : world().componentsOf<Gameplay003>()) g->Skip();
+    const float city = brakingRun();
+    EXPECT_GT(city, 2.0f);
+    EXPECT_GT(snow, city * 1.2f) << "snow " << snow << " m, city " << city << " m";
 }
 
 class SnowLevel : public SnowScene, public testing::WithParamInterface<int> {};
