@@ -18,6 +18,7 @@ roots work as in the city (tools/make_city_scene.py): the bay geometry and the b
 
 import math
 import os
+import random
 import sys
 
 import make_city_scene as city
@@ -93,9 +94,8 @@ def _unit(a, b):
 
 
 def loop_pieces():
-    """The centre line as pieces: ("line", p0, p1) and ("arc", centre, a0, sweep), from the middle of
-    the bend at corner 0's end of the first straight... in order, starting where the first straight
-    leaves the bend at corner 0."""
+    """The centre line as pieces in driving order: ("line", p0, p1) and ("arc", centre, a0, sweep),
+    starting where the first straight leaves the bend at corner 0."""
     n = len(CORNERS)
     tangents = []  # per corner: (point entering the bend, point leaving it, centre, a0, sweep)
     for i in range(n):
@@ -274,8 +274,7 @@ def snow_prefabs():
         visual("Body", "box", "SnowBus", (0, 1.75, 0), (2.5, 2.9, 12.0)),
         visual("Windows", "box", "Glass", (0, 2.3, 0.2), (2.52, 0.9, 10.8)),
         visual("Roof", "box", "Snow", (0, 3.25, 0), (2.4, 0.12, 11.6))]}
-    # A level's marks, bays and shelter, as the city's level root, with a snowy shelter roof and a
-    # platform for the passengers at each bay.
+    # A level's marks, bays and shelter, as the city's level root, with snow on the shelter's roof.
     p["SnowLevel"] = {"prefab": "CityLevel", "name": "Level",
                       "override": {"Shelter/Roof": {"components": {"MeshRenderer": {"material": "Snow"}}}}}
     return p
@@ -292,7 +291,7 @@ def block(name, centre, size, material, rotation=None):
 
 def road():
     """The road as boxes along the loop (the bus drives on them), with its centre dashes, its white
-    edge lines, snow poles along both edges, the embankment of the ridge and the bridge's railings."""
+    edge lines, snow poles along both edges and the snow banks of the ridge."""
     segs, paint_, poles, bank = [], [], [], []
     s, i = 0.0, 0
     while s < LOOP - 0.01:
@@ -316,8 +315,7 @@ def road():
         if mid[1] > 0.05:
             # The ridge is snow on both sides of the road, down to the valley floor.
             h = mid[1] + 0.6
-            bank.append(block(f"Bank{i}", centre(h) if False else (mid[0], mid[1] - 0.05 - h / 2, mid[2]),
-                              (36, h, length), "Snow", rot))
+            bank.append(block(f"Bank{i}", (mid[0], mid[1] - 0.05 - h / 2, mid[2]), (36, h, length), "Snow", rot))
         paint_y = lambda p: (p[0], p[1] + 0.012, p[2])
         if i % 2 == 0 or bend:
             paint_.append(visual(f"Dash{i}", "plane", "Lane", paint_y(mid), (0.015, 1, (length - 0.4) / 20), rot))
@@ -458,7 +456,6 @@ def village(bays):
         visual("SpireSnow", PINE, "Snow", (0, 21.5, -11), (2.2, 3.5, 2.2))],
         "components": [{"type": "BoxCollider", "size": [9, 8, 24], "center": [0, 4, -3]}]}
     # Pines: a seeded scatter, thick outside the loop, thinner in the village.
-    import random
     r = random.Random(12)
     pines = []
     tries = 0
@@ -524,8 +521,7 @@ def route_arrows(a, b, name, active):
     pts = way_points(a, b)
     arrows, last = [], None
     total = len(pts) - 1
-    for i in range(1, len(pts) - 1):
-        t = i * (0 if total == 0 else 1)
+    for i in range(1, len(pts) - 1):  # the points are a metre apart
         if i < ARROW_CLEAR or total - i < ARROW_CLEAR:
             continue
         gap = ARROW_STEP_BEND if pts[i][3] else ARROW_STEP
@@ -535,7 +531,6 @@ def route_arrows(a, b, name, active):
         d = (pts[i + 1][0] - pts[i - 1][0], pts[i + 1][2] - pts[i - 1][2])
         arrows.append({"prefab": "RouteArrow", "name": f"Arrow{len(arrows)}",
                        "position": [pts[i][0], pts[i][1] + 0.01, pts[i][2]], "rotation": [0, yaw_of_heading(d), 0]})
-        del t
     o = {"name": name, "children": arrows}
     if not active:
         o["active"] = False
@@ -545,9 +540,8 @@ def route_arrows(a, b, name, active):
 def check_level(k, start, pick, drop, solids):
     """Level number k: its placements stand on flat road clear of each other and of what is solid, and
     only the strong-engine levels cross the ridge."""
-    spots = [start, pick] if k == 0 else [start, pick, drop]
-    if k == 0:
-        spots = [start, drop]
+    # Level number 0 starts at its pick-up bay.
+    spots = [start, drop] if k == 0 else [start, pick, drop]
     for sp in spots:
         for dz in (-BUS_SIZE[2] / 2, 0, BUS_SIZE[2] / 2):
             s = sp.s + dz

@@ -19,6 +19,7 @@
 #include "game/state/keys.hpp"
 #include "packages/paths/path_follower.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
+#include "scene_checks.hpp"
 #include "snow_game.hpp"
 
 namespace kb::game {
@@ -47,12 +48,7 @@ TEST_F(SnowScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
     const GameplaySnow004& g = *gameplay_;
     auto* door = world().componentsOf<Dooropenclose>().at(0);
 
-    struct Array {
-        const char* field;
-        const std::vector<ObjectRef>& refs;
-        std::size_t count;
-    };
-    const std::vector<Array> arrays = {
+    test::expectCounts({
         {"LEVELS", g.LEVELS, 10},
         {"posstions", g.posstions, 10},
         {"CameraAngles", g.CameraAngles, 5},
@@ -62,12 +58,7 @@ TEST_F(SnowScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
         {"Arrows", s.Arrows, 20},
         {"DropChar", s.DropChar, 26},
         {"sittingpersons", door->sittingpersons, 10},
-    };
-    for (const Array& a : arrays) {
-        SCOPED_TRACE(a.field);
-        ASSERT_EQ(a.refs.size(), a.count);
-        for (const ObjectRef& r : a.refs) EXPECT_TRUE(r) << "an empty entry";
-    }
+    });
     EXPECT_EQ(g.BusTextures.size(), 7u);
     for (Texture* t : g.BusTextures) EXPECT_NE(t, nullptr);
     EXPECT_TRUE(g.material1 && g.material2);
@@ -117,29 +108,19 @@ TEST_F(SnowScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
             // The level-3 intro shows its way to the pick-up when it hands over the bus.
             EXPECT_EQ(s.Arrows[2 * k - 2]->activeSelf(), k != 4);
         }
-        for (Object* m : {pick, drop}) {
-            auto* box = m->getComponent<BoxCollider>();
-            ASSERT_NE(box, nullptr);
-            EXPECT_TRUE(box->isTrigger());
-        }
+        for (Object* m : {pick, drop}) test::expectTrigger(*m);
         EXPECT_FALSE(s.Arrows[2 * k - 1]->activeSelf());
         EXPECT_GT(s.Arrows[2 * k - 2]->childCount(), 3u);
         EXPECT_GT(s.Arrows[2 * k - 1]->childCount(), 3u);
 
-        const auto& ws = walkers(k);
-        ASSERT_EQ(ws.size(), static_cast<std::size_t>(kSnowWalkers[k - 1]));
-        for (std::size_t i = 0; i < ws.size(); ++i) {
-            Object* w = ws[i].get();
-            ASSERT_NE(w, nullptr);
-            EXPECT_EQ(w->tag(), "Men" + std::to_string(i)) << w->path();
-            auto* follower = w->getComponent<PathFollower>();
-            ASSERT_NE(follower, nullptr) << w->path();
-            EXPECT_FALSE(follower->enabled()) << w->path();
-            EXPECT_TRUE(w->getComponent<Animator>()->hasFlag("walk")) << w->path();
-            EXPECT_EQ(w->getComponent<RigidBody>()->kind(), BodyKind::Kinematic) << w->path();
-        }
+        test::expectWalkers(walkers(k), kSnowWalkers[k - 1]);
     }
-    for (Object* o : world().findAllWithTag("Pik1")) ADD_FAILURE() << o->path() << " is tagged \"Pik1\"";
+    const std::vector<Object*> roots = world().roots();
+    std::vector<const Object*> all(roots.begin(), roots.end());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        for (std::size_t c = 0; c < all[i]->childCount(); ++c) all.push_back(all[i]->child(c));
+        if (all[i]->tag() == "Pik1") ADD_FAILURE() << all[i]->path() << " is tagged \"Pik1\"";
+    }
 
     // Level number 0 meets a "snow" trigger on its way on from the boarding, well clear of its start.
     bool onTheWay = false;
@@ -184,9 +165,7 @@ TEST_F(Braking, TheSnowBusSlidesFurtherUnderTheFullBrakeThanTheCityBus) {
     loadSnow(6);  // a long straight ahead of the start
     const float snow = brakingRun();
     Level_Selection::LevelNO = 0;
-    world().loadScene("GamePlay");
-    frames(3);
-    ASSERT_EQ(world().activeSceneName(), "GamePlay");
+    ASSERT_NO_FATAL_FAILURE(loadScene("GamePlay"));
     for (auto* g : world().componentsOf<Gameplay003>()) g->Skip();
     const float city = brakingRun();
     EXPECT_GT(city, 2.0f);
