@@ -23,7 +23,8 @@ struct Autoplay::Screen {
 
 // A campaign: its name in the report, the main menu's button that leads to the level selection, and
 // there the mode button that opens its grid and the operation of its level buttons (with the level);
-// on a level, the type of its controller (whose buttons skip and lead on) and its selected level number.
+// its levels' scene, the type of their controller (whose buttons skip and lead on) and the selected
+// level number.
 struct Autoplay::Campaign {
     const char* name;
     const char* startType;
@@ -31,6 +32,7 @@ struct Autoplay::Campaign {
     const char* selectionType;
     const char* modeOperation;
     const char* levelOperation;
+    const char* scene;
     const char* controllerType;
     const int* levelNumber;
 };
@@ -41,22 +43,19 @@ const Autoplay::Screen Autoplay::screens[] = {
     {"Start", &Autoplay::waitOnSplash},
     {"MainMenu", &Autoplay::playMainMenu},
     {"Level_selection", &Autoplay::playLevelSelection},
-    {"GamePlay", &Autoplay::playCityLevel},
-    {"Snow", &Autoplay::playSnowLevel},
+    {"GamePlay", &Autoplay::playLevel},
+    {"Snow", &Autoplay::playLevel},
 };
 
 // In the order a new player plays them.
 const Autoplay::Campaign Autoplay::campaigns[] = {
-    {"city", "MenuPlaceholder", "Play", "Level_Selection", "Carriermode", "SelectLevel", "Gameplay003",
-     &game::Level_Selection::LevelNO},
-    {"snow", "MenuPlaceholder", "Play", "Level_Selection", "Snowmode", "SelectLevelSnow", "GameplaySnow004",
-     &game::Level_Selection::LevelNOSnow},
+    {"city", "MenuPlaceholder", "Play", "Level_Selection", "Carriermode", "SelectLevel", "GamePlay",
+     "Gameplay003", &game::Level_Selection::LevelNO},
+    {"snow", "MenuPlaceholder", "Play", "Level_Selection", "Snowmode", "SelectLevelSnow", "Snow",
+     "GameplaySnow004", &game::Level_Selection::LevelNOSnow},
 };
 
 namespace {
-
-constexpr std::size_t kCity = 0;
-constexpr std::size_t kSnow = 1;
 
 std::string seconds(double s, int decimals = 1) {
     char buf[32];
@@ -167,18 +166,17 @@ const Autoplay::Campaign* Autoplay::nextCampaign() const {
     return nullptr;
 }
 
-void Autoplay::playCityLevel() {
-    playLevel(kCity);
-}
-
-void Autoplay::playSnowLevel() {
-    playLevel(kSnow);
-}
-
 // A level: skip the intro, start the engine and let the autopilot drive; the stops take the bus and
 // give it back by themselves. On the level-complete panel, note the result and press Next.
-void Autoplay::playLevel(std::size_t campaign) {
+void Autoplay::playLevel() {
     World& w = app_.world();
+    const std::string scene = w.activeSceneName();
+    std::size_t campaign = 0;
+    while (campaign < std::size(campaigns) && scene != campaigns[campaign].scene) ++campaign;
+    if (campaign == std::size(campaigns)) {
+        fail("no campaign plays its levels in the scene \"" + scene + "\"");
+        return;
+    }
     const Campaign& c = campaigns[campaign];
     game::MissionController* controller = find(controller_);
     if (!controller || !controller->started()) return;  // the level is still being set up

@@ -54,10 +54,8 @@ private:
     void waitOnSplash();
     void playMainMenu();
     void playLevelSelection();
-    void playCityLevel();
-    void playSnowLevel();
-    // A level of campaign `campaign` (its row), whichever controller the campaign's scene has.
-    void playLevel(std::size_t campaign);
+    // A level of the campaign whose scene is on: the same for every campaign.
+    void playLevel();
 
     bool press(const char* type, const char* operation, std::optional<int> arg = std::nullopt);
     template <class T>
