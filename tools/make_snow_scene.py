@@ -673,22 +673,21 @@ def scene(with_scripts=True):
         "Sound": "GameManager", "b": 0, "clickCounter": 0, "Counter": 0}
 
     # The level-0 intro: the valley from above the village, then the stop where the first passengers
-    # wait, with the village bus going by the other way.
+    # wait, seen from behind the bus, with the village bus coming the other way.
     b0 = starts[0]
-    intro_bus = Spot(b0.s - 28, -1, LANE_OFFSET)
+    intro_bus = Spot(b0.s + 45, -1, LANE_OFFSET)
     levels["children"][0]["children"].append(
         {"prefab": "SnowIntroBus", "name": "L1Bus", "active": False, **place_keys(intro_bus)})
     cam1 = (b0.origin[0] - 60, 38.0, b0.origin[2] - 90)
-    cam2 = b0.world((9.0, 5.0, 30.0))
-    # The level-3 intro looks up the ridge that the strong engine has to climb.
-    b3 = starts[3]
+    cam2 = b0.world((10.0, 5.0, -22.0))
+    # The level-3 intro looks up the ridge that the strong engine has to climb, from its foot.
     ridge_top = at(RIDGE_START + RIDGE_RAMP + RIDGE_TOP / 2)[0]
-    cam4 = b3.world((-14.0, 9.0, -10.0))
+    cam4 = Spot(0, +1, 0).world((16.0, 7.0, -5.0))
     clear = {"clearColor": SKY}
     cams = [
         {"name": "L1cam", "active": False, **place_keys(cam1, look(cam1, b0.origin)),
          "components": [{"type": "Camera", "depth": 4, "far": 900, **clear}]},
-        {"name": "L1cam2", "active": False, **place_keys(cam2, look(cam2, b0.world((0, 1.5, 8.0)))),
+        {"name": "L1cam2", "active": False, **place_keys(cam2, look(cam2, b0.world((-1.0, 1.5, 14.0)))),
          "components": [{"type": "Camera", "depth": 4, **clear}]},
         {"name": "L4Cam", "active": False,
          **place_keys(cam4, look(cam4, (ridge_top[0], RIDGE_HEIGHT, ridge_top[1]))),
