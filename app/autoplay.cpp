@@ -9,8 +9,7 @@
 #include "app/reach.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/missions/autopilot.hpp"
-#include "game/missions/gameplay003.hpp"
-#include "game/missions/player003.hpp"
+#include "game/missions/mission.hpp"
 #include "game/state/level_selection.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -23,7 +22,9 @@ struct Autoplay::Screen {
 };
 
 // A campaign: its name in the report, the main menu's button that leads to the level selection, and
-// there the mode button that opens its grid and the operation of its level buttons (with the level).
+// there the mode button that opens its grid and the operation of its level buttons (with the level);
+// its levels' scene, the type of their controller (whose buttons skip and lead on) and the selected
+// level number.
 struct Autoplay::Campaign {
     const char* name;
     const char* startType;
@@ -31,25 +32,30 @@ struct Autoplay::Campaign {
     const char* selectionType;
     const char* modeOperation;
     const char* levelOperation;
+    const char* scene;
+    const char* controllerType;
+    const int* levelNumber;
 };
 
 // What a player does on each screen. A screen without a row stops the run, so a new screen (the
-// consent form, the snow levels) is played once its row is here.
+// consent form) is played once its row is here.
 const Autoplay::Screen Autoplay::screens[] = {
     {"Start", &Autoplay::waitOnSplash},
     {"MainMenu", &Autoplay::playMainMenu},
     {"Level_selection", &Autoplay::playLevelSelection},
-    {"GamePlay", &Autoplay::playCityLevel},
+    {"GamePlay", &Autoplay::playLevel},
+    {"Snow", &Autoplay::playLevel},
 };
 
 // In the order a new player plays them.
 const Autoplay::Campaign Autoplay::campaigns[] = {
-    {"city", "Main_Menu", "PLAY", "Level_Selection", "Carriermode", "SelectLevel"},
+    {"city", "Main_Menu", "PLAY", "Level_Selection", "Carriermode", "SelectLevel", "GamePlay",
+     "Gameplay003", &game::Level_Selection::LevelNO},
+    {"snow", "Main_Menu", "PLAY", "Level_Selection", "Snowmode", "SelectLevelSnow", "Snow",
+     "GameplaySnow004", &game::Level_Selection::LevelNOSnow},
 };
 
 namespace {
-
-constexpr std::size_t kCity = 0;
 
 std::string seconds(double s, int decimals = 1) {
     char buf[32];
@@ -94,7 +100,7 @@ int Autoplay::run(const std::function<void()>& frame, const std::function<bool()
             modeOpened_ = false;
             buttonsFound_ = false;
             buttons_.clear();
-            cityController_ = nullptr;
+            controller_ = nullptr;
         }
         const std::string scene = w.activeSceneName();
         const Screen* row = nullptr;
@@ -161,37 +167,45 @@ const Autoplay::Campaign* Autoplay::nextCampaign() const {
     return nullptr;
 }
 
-// A city level: skip the intro, start the engine and let the autopilot drive; the stops take the bus
-// and give it back by themselves. On the level-complete panel, note the result and press Next.
-void Autoplay::playCityLevel() {
+// A level: skip the intro, start the engine and let the autopilot drive; the stops take the bus and
+// give it back by themselves. On the level-complete panel, note the result and press Next.
+void Autoplay::playLevel() {
     World& w = app_.world();
-    game::Gameplay003* controller = find(cityController_);
+    const std::string scene = w.activeSceneName();
+    std::size_t campaign = 0;
+    while (campaign < std::size(campaigns) && scene != campaigns[campaign].scene) ++campaign;
+    if (campaign == std::size(campaigns)) {
+        fail("no campaign plays its levels in the scene \"" + scene + "\"");
+        return;
+    }
+    const Campaign& c = campaigns[campaign];
+    game::MissionController* controller = find(controller_);
     if (!controller || !controller->started()) return;  // the level is still being set up
-    game::Gameplay003& g = *controller;
-    levelCount_[kCity] = static_cast<int>(g.LEVELS.size());
-    const int number = static_cast<int>(shownNumber(g.LevelNo, game::Level_Selection::LevelNO + 1));
-    const std::string name = std::string(campaigns[kCity].name) + " level " + std::to_string(number);
+    const game::MissionView g = controller->missionView();
+    levelCount_[campaign] = static_cast<int>(g.levels);
+    const int number = static_cast<int>(shownNumber(g.LevelNo, *c.levelNumber + 1));
+    const std::string name = std::string(c.name) + " level " + std::to_string(number);
 
     if (levelDone_) {
-        if (!pressedOn_) pressedOn_ = press("Gameplay003", "Next");
+        if (!pressedOn_) pressedOn_ = press(c.controllerType, "Next");
         return;
     }
     // Levels come in order: a run that goes back has lost its way.
-    if (number != completed_[kCity] + 1) {
-        fail(name + ": expected level " + std::to_string(completed_[kCity] + 1) + " to come next");
+    if (number != completed_[campaign] + 1) {
+        fail(name + ": expected level " + std::to_string(completed_[campaign] + 1) + " to come next");
         return;
     }
     const double now = w.clock().now();
     if (g.Level_passed && g.Level_passed->activeInHierarchy()) {
         Level l;
-        l.campaign = campaigns[kCity].name;
+        l.campaign = c.name;
         l.number = number;
         l.drivingTime = engineStart_ < 0 ? 0 : now - engineStart_;
         l.gameTime = now - visitStart_;
         l.wallTime = wallSince(visitWall_);
         l.cash = shownNumber(g.completeTextcash, -1);
         levels_.push_back(l);
-        ++completed_[kCity];
+        ++completed_[campaign];
         out_ << name << ": completed, driving " << seconds(l.drivingTime) << ", cash " << l.cash << " (game "
              << seconds(l.gameTime) << ", wall " << seconds(l.wallTime, 2) << ")" << std::endl;
         levelDone_ = true;  // Next is pressed from the next frame on, once the panel is up
@@ -215,7 +229,7 @@ void Autoplay::playCityLevel() {
         return;
     }
     if (engineStart_ >= 0) return;  // the autopilot has the bus
-    if (press("Gameplay003", "Skip")) return;
+    if (press(c.controllerType, "Skip")) return;
     if (press("VehicleController", "StartEngine")) {
         engineStart_ = now;
         if (Object* bus = g.Player.get(); bus && !bus->getComponent<game::Autopilot>())

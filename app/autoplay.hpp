@@ -18,7 +18,7 @@ namespace kb {
 class Button;
 }
 namespace kb::game {
-class Gameplay003;
+class MissionController;
 }
 
 namespace kb::app {
@@ -54,7 +54,8 @@ private:
     void waitOnSplash();
     void playMainMenu();
     void playLevelSelection();
-    void playCityLevel();
+    // A level of the campaign whose scene is on: the same for every campaign.
+    void playLevel();
 
     bool press(const char* type, const char* operation, std::optional<int> arg = std::nullopt);
     template <class T>
@@ -81,7 +82,7 @@ private:
     // Looked up once a visit: the world's lists are long and a frame is short.
     std::vector<Ref<Button>> buttons_;
     bool buttonsFound_ = false;
-    Ref<game::Gameplay003> cityController_;
+    Ref<game::MissionController> controller_;
 
     bool over_ = false;
     int status_ = 0;

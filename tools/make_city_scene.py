@@ -463,6 +463,12 @@ def assets():
     }
     for name, c in colours.items():
         materials[name] = {"mainTexture": "White", "color": [*c, 1]}
+    # The snow valley's own (tools/make_snow_scene.py): one assets.json serves every scene.
+    from make_snow_scene import snow_assets
+    for name, m in snow_assets().items():
+        if name in materials:
+            raise GeometryError(f"the snow scene's material {name} is the city's too")
+        materials[name] = m
     # Every sound is one of the game's own (game/state/sounds.cpp), made at start; a clip without
     # "duration" lasts as long as its sound. Tune<i> is the menu music of livery i.
     clips = {
@@ -1064,16 +1070,21 @@ def intro_buses():
              "override": {"Body": {"components": {"MeshRenderer": {"material": "IntroBus2"}}}}}]
 
 
-def figures(drop_frames):
+def figures(drop_frames, table=DROP_FIGURES, count=FIGURE_COUNT, spare_stop=None):
+    """The drop-off figures at the bays of the stops that show them (`table`, one row per stop). A
+    figure no stop shows stands hidden at the bay of `spare_stop`; without one, that is an error."""
     home = {}
-    for stop, shown in enumerate(DROP_FIGURES):
+    for stop, shown in enumerate(table):
         for f in shown:
             home.setdefault(f, stop)
-    if sorted(home) != list(range(FIGURE_COUNT)):
+    for f in range(count):
+        if f not in home and spare_stop is not None:
+            home[f] = spare_stop
+    if sorted(home) != list(range(count)):
         raise GeometryError("not every drop-off figure is shown by a stop")
     slots_used = {}
     out = []
-    for f in range(FIGURE_COUNT):
+    for f in range(count):
         stop = home[f]
         bay = drop_frames[stop]
         key = tuple(bay.origin)
@@ -1086,7 +1097,7 @@ def figures(drop_frames):
                     "rotation": [0, bay.yaw - 90, 0],
                     "override": clothes(PERSON_MATERIALS[f % 4])})
     # Every later stop that shows a figure ends at that figure's bay.
-    for stop, shown in enumerate(DROP_FIGURES):
+    for stop, shown in enumerate(table):
         for f in shown:
             if drop_frames[home[f]].origin != drop_frames[stop].origin:
                 raise GeometryError(f"stop {stop + 1} shows figure {f}, who stands at another bay")
@@ -1187,9 +1198,9 @@ def guide_mark():
                 at_point(0.5, 0.13, 140, 36), {"type": "Label", "text": "0 m", "fontSize": 26}]}]}
 
 
-def settings_panel():
+def settings_panel(g="Gameplay003"):
     """Reached from the pause panel: the control scheme, steering, graphics quality and the sound."""
-    gm, g = "GameManager", "Gameplay003"
+    gm = "GameManager"
     panel = "Canvas/SettingsPanel"
     small = dict(w=170, h=60)
     return {"name": "SettingsPanel", "active": False,
@@ -1218,30 +1229,36 @@ def settings_panel():
                 button("Back", 0.5, 0.08, "Back", calls((panel, "Activator", "Hide")), role="back")]}
 
 
-def driving_hud():
+def driving_hud(g="Gameplay003", city_intro=True, extras=True):
     """What the driver has on screen besides the controls; the full-screen map hides it."""
-    gm, g = "GameManager", "Gameplay003"
+    gm = "GameManager"
     pause = "Canvas/PausePanel"
     side = dict(w=150, h=60)
-    return {"name": "DrivingHud", "components": [rect(FULL)], "children": [
-        button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80, h=80,
-               role="back"),
-        button("CameraButton", 0.08, 0.8, "View", calls((gm, g, "cameraAngels")), **side),
-        button("MapButton", 0.08, 0.7, "Map",
-               calls(("Map", "LargeMap", "ShowMapButton"), ("Player/MapMarker", "Activator", "Show")), **side),
-        button("DoorOpen", 0.08, 0.58, "Door open", calls((gm, g, "DoorOpen")), **side),
-        button("DoorClose", 0.08, 0.48, "Door close", calls((gm, g, "DoorClose")), **side),
-        {"name": "Timer", "components": [at_point(0.7, 0.95, 140, 44), {"type": "Image", "color": [0, 0, 0, 0.45],
-                                                                         "blocksTouches": False},
-                                         {"type": "Label", "text": "00:00", "fontSize": 30}]},
-        {"name": "Pic", "components": [at_point(0.5, 0.86, 620, 56), {"type": "Image", "color": [0, 0, 0, 0.5]},
-                                       {"type": "Label", "text": "Follow the green arrows to the bus stop"}]},
-        guide_mark()]}
+    kids = [button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80,
+                   h=80, role="back")]
+    if extras:
+        kids += [
+            button("CameraButton", 0.08, 0.8, "View", calls((gm, g, "cameraAngels")), **side),
+            button("MapButton", 0.08, 0.7, "Map",
+                   calls(("Map", "LargeMap", "ShowMapButton"), ("Player/MapMarker", "Activator", "Show")), **side),
+            button("DoorOpen", 0.08, 0.58, "Door open", calls((gm, g, "DoorOpen")), **side),
+            button("DoorClose", 0.08, 0.48, "Door close", calls((gm, g, "DoorClose")), **side),
+            {"name": "Timer", "components": [at_point(0.7, 0.95, 140, 44),
+                                             {"type": "Image", "color": [0, 0, 0, 0.45], "blocksTouches": False},
+                                             {"type": "Label", "text": "00:00", "fontSize": 30}]}]
+    if city_intro:
+        kids.append({"name": "Pic", "components": [at_point(0.5, 0.86, 620, 56),
+                                                   {"type": "Image", "color": [0, 0, 0, 0.5]},
+                                                   {"type": "Label", "text": "Follow the green arrows to the bus stop"}]})
+    kids.append(guide_mark())
+    return {"name": "DrivingHud", "components": [rect(FULL)], "children": kids}
 
 
-def canvas():
+def canvas(g="Gameplay003", city_intro=True, extras=True):
+    """The level's UI, its buttons bound to the mission controller of type `g`. The city's level-0
+    intro adds its opening picture and the hint under the level label. `extras`: the settings panel
+    behind the pause panel, the view, map and door buttons and the level timer."""
     gm = "GameManager"
-    g = "Gameplay003"
     pause = "Canvas/PausePanel"
     kids = [
         # "Level 1": the caption ends and the number starts at the middle, a space apart; the code
@@ -1251,13 +1268,14 @@ def canvas():
         {"name": "LevelNo", "components": [rect((0.5, 0.95, 0.5, 0.95), (6, -25, 86, 25)),
                                            {"type": "Label", "text": "1", "align": "left"}]},
         controls(),
-        driving_hud(),
+        driving_hud(g, city_intro, extras),
         # Puts a stuck or tipped bus back on the way; shown with the guide mark while the player drives.
         button("Recover", 0.92, 0.5, "Recover", calls(("Guidance", "RouteGuide", "Recover")), w=170, h=64,
                active=False),
         # The bus does not drive until its engine is started; the button then clears away.
         button("EngineStart", 0.5, 0.12, "Start engine",
-               calls(("Player", "VehicleController", "StartEngine"), ("LevelTimer", "Timer_Script", "StartTimer"),
+               calls(("Player", "VehicleController", "StartEngine"),
+                     *([("LevelTimer", "Timer_Script", "StartTimer")] if extras else []),
                      ("Canvas/EngineStart", "Activator", "Hide")),
                extra=[{"type": "Activator"}], role="confirm"),
         # Over the intro's picture and its black cut, which it skips.
@@ -1271,20 +1289,27 @@ def canvas():
              button("Home", 0.3, 0.72, "Home", calls((pause, "Activator", "Hide"), (gm, g, "Home"))),
              button("Restart", 0.5, 0.72, "Restart", calls((pause, "Activator", "Hide"), (gm, g, "Restart"))),
              button("Resume", 0.7, 0.72, "Resume", calls((gm, g, "Resume"), (pause, "Activator", "Hide")), role="back"),
-             button("Settings", 0.5, 0.5, "Settings", calls(("Canvas/SettingsPanel", "Activator", "Show")))]},
-        settings_panel(),
-        # The full-screen map's way back to the driving view.
-        button("CloseMap", 0.92, 0.93, "Close map",
-               calls(("Map", "LargeMap", "CloseMapButton"), ("Player/MapMarker", "Activator", "Hide")), w=200, h=64,
-               active=False, order=65, role="back"),
+             # Without the settings panel, the sliders stand on the pause panel itself.
+             *([button("Settings", 0.5, 0.5, "Settings", calls(("Canvas/SettingsPanel", "Activator", "Show")))]
+               if extras else [label("SensitivityLabel", 0.3, 0.5, "Steering"),
+                               slider("SensitivitySlider", 0.62, 0.5, 0.3, 2.0, 1.0),
+                               label("MusicLabel", 0.3, 0.38, "Music"),
+                               slider("MusicSlider", 0.62, 0.38, 0.0, 1.0, 1.0),
+                               label("SoundLabel", 0.3, 0.26, "Sound"),
+                               slider("SoundSlider", 0.62, 0.26, 0.0, 1.0, 1.0)])]},
+        *([settings_panel(g),
+           # The full-screen map's way back to the driving view.
+           button("CloseMap", 0.92, 0.93, "Close map",
+                  calls(("Map", "LargeMap", "CloseMapButton"), ("Player/MapMarker", "Activator", "Hide")), w=200,
+                  h=64, active=False, order=65, role="back")] if extras else []),
         {"name": "Level_passed", "active": False,
          "components": [rect(FULL, order=80), {"type": "Image", "color": [0.05, 0.2, 0.1, 0.85]}],
          "children": [
              label("Title", 0.5, 0.8, "Level complete"),
              label("CashCaption", 0.42, 0.62, "Cash", 200),
              label("completeTextcash", 0.58, 0.62, "0", 200),
-             label("TimeCaption", 0.42, 0.52, "Time", 200),
-             label("FinalTime", 0.58, 0.52, "00:00", 200),
+             *([label("TimeCaption", 0.42, 0.52, "Time", 200),
+                label("FinalTime", 0.58, 0.52, "00:00", 200)] if extras else []),
              button("Next", 0.7, 0.35, "Next", calls((gm, g, "Next")), role="confirm"),
              button("Restart", 0.5, 0.35, "Restart", calls((gm, g, "Restart"))),
              button("Home", 0.3, 0.35, "Home", calls((gm, g, "Home")))]},
@@ -1305,6 +1330,8 @@ def canvas():
          "components": [rect(FULL, order=100), {"type": "Image", "color": [0.05, 0.05, 0.08, 1]},
                         {"type": "Label", "text": "Loading..."}]},
     ]
+    if not city_intro:
+        kids = [k for k in kids if k["name"] != "L1camPic"]
     return {"name": "Canvas", "components": [rect(FULL)], "children": kids}
 
 

@@ -7,7 +7,7 @@
 #include "engine/core/object.hpp"
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
-#include "game/missions/player003.hpp"
+#include "game/missions/mission.hpp"
 #include "game/missions/route.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
@@ -26,7 +26,7 @@ bool Autopilot::findParts() {
     Object* bus = object();
     if (!bus) return false;
     vehicle_ = bus->getComponent<VehicleController>();
-    stops_ = bus->getComponent<Player003>();
+    stops_ = bus->getComponent<StopHandler>();
     front_.clear();
     rear_.clear();
     if (vehicle_)
@@ -35,8 +35,9 @@ bool Autopilot::findParts() {
             (w->localPosition().z > 0 ? front_ : rear_).push_back(w);
         }
     if (vehicle_ && stops_ && !front_.empty() && !rear_.empty()) return true;
-    Log::error("Autopilot on \"" + bus->path() +
-               "\" needs a VehicleController with front and rear wheels and a Player003 on the same object");
+    Log::error(
+        "Autopilot on \"" + bus->path() +
+        "\" needs a VehicleController with front and rear wheels and a stop handler on the same object");
     setEnabled(false);
     return false;
 }
@@ -44,11 +45,12 @@ bool Autopilot::findParts() {
 // The leg whose arrows and bay are both shown: the stops show the next leg's pair as they hand the bus
 // back, and hide the pair they were driven to.
 int Autopilot::shownLeg() const {
-    const Player003& s = *stops_.get();
-    const std::size_t legs = std::min(s.Arrows.size(), s.Parking.size());
+    const StopView s = stops_->stopView();
+    if (!s) return -1;
+    const std::size_t legs = std::min(s.Arrows->size(), s.Parking->size());
     for (std::size_t i = 0; i < legs; ++i) {
-        const Object* arrows = s.Arrows[i].get();
-        const Object* bay = s.Parking[i].get();
+        const Object* arrows = (*s.Arrows)[i].get();
+        const Object* bay = (*s.Parking)[i].get();
         if (arrows && bay && arrows->activeInHierarchy() && bay->activeInHierarchy() && arrows->childCount())
             return static_cast<int>(i);
     }
@@ -57,7 +59,8 @@ int Autopilot::shownLeg() const {
 
 void Autopilot::lateUpdate() {
     if (!findParts()) return;
-    const Object* controls = stops_->controls.get();
+    const StopView s = stops_->stopView();
+    const Object* controls = s.controls.get();
     const bool handsOn = vehicle_->engineRunning && controls && controls->activeInHierarchy();
     const int leg = handsOn ? shownLeg() : -1;
     if (leg < 0) {
@@ -67,7 +70,7 @@ void Autopilot::lateUpdate() {
     }
     if (leg != leg_) {
         leg_ = leg;
-        follow(routeWay(frontAxle(), *stops_->Arrows[leg].get(), *stops_->Parking[leg].get()));
+        follow(routeWay(frontAxle(), *(*s.Arrows)[leg].get(), *(*s.Parking)[leg].get()));
     }
     drive();
     holding_ = true;

@@ -16,7 +16,7 @@ class VehicleController;
 
 namespace kb::game {
 
-class Player003;
+class StopHandler;
 
 class Autopilot : public Behaviour {
 public:
@@ -56,7 +56,7 @@ private:
     bool turnAhead(float metres) const;
 
     Ref<VehicleController> vehicle_;
-    Ref<Player003> stops_;
+    Ref<StopHandler> stops_;  // the city's or the snow's
     std::vector<ObjectRef> front_, rear_;
     std::vector<glm::vec2> way_;
     std::size_t along_ = 0;

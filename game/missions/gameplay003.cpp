@@ -1,7 +1,5 @@
 #include "game/missions/gameplay003.hpp"
 
-#include <algorithm>
-#include <climits>
 #include <string>
 
 #include "engine/core/world.hpp"
@@ -16,36 +14,6 @@
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace kb::game {
-
-namespace {
-
-constexpr int kLevelReward = 1000;
-
-void show(const ObjectRef& o) {
-    o->setActive(true);
-}
-void hide(const ObjectRef& o) {
-    o->setActive(false);
-}
-
-// Gives `who` the mark's position, then its rotation.
-void placeAt(const ObjectRef& who, const ObjectRef& mark) {
-    Object* m = mark.get();
-    if (!m) {
-        Log::warn("placing \"" + (who ? who->path() : std::string("?")) +
-                  "\" at a mark that is gone ignored");
-        return;
-    }
-    who->setPosition(m->position());
-    who->setRotation(m->rotation());
-}
-
-int addClamped(int a, int b) {
-    long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
-
-}  // namespace
 
 void Gameplay003::describe(Describer<Gameplay003>& d) {
     d.field("material1", &Gameplay003::material1);
@@ -116,15 +84,7 @@ void Gameplay003::start() {
     w.clock().setTargetFrameRate(0);
     w.clock().setTimeScale(1);
 
-    // Livery: both bus materials wear it, lit windows included.
-    const int livery = keys::counter.get();
-    if (Texture* const* tex = element(BusTextures, livery, "Gameplay003.BusTextures")) {
-        if (!material1 || !material2) Log::error("Gameplay003: material1 or material2 is not set");
-        for (Material* m : {material1, material2})
-            if (m) m->setMainTexture(*tex);
-        for (Material* m : {material1, material2})
-            if (m) m->setTexture("_EmissionMap", *tex);
-    }
+    dressBus(BusTextures, material1, material2, keys::counter.get());
 
     if (!Player || !Player->getComponent<VehicleController>())
         Log::error("Gameplay003.Player has no VehicleController");
@@ -135,21 +95,9 @@ void Gameplay003::start() {
     show(rcc_cam);
     AdsManager::instance->hideAdmobTopLeftBanner();
 
-    // A level number past the scene's levels (after Next on the last level, or free mode after that)
-    // plays the nearest level rather than a level that does not exist.
     int& level = Level_Selection::LevelNO;
-    const int count = static_cast<int>(LEVELS.size());
-    if (count == 0) {
-        Log::error("Gameplay003.LEVELS is empty: the scene has no city levels");
-    } else if (level < 0 || level >= count) {
-        const int nearest = level < 0 ? 0 : count - 1;
-        Log::error("Level_Selection.LevelNO " + std::to_string(level) + " is outside the city levels 0 to " +
-                   std::to_string(count - 1) + "; setting up level " + std::to_string(nearest));
-        level = nearest;
-    }
-
-    if (const ObjectRef* mark = element(posstions, level, "Gameplay003.posstions")) placeAt(Player, *mark);
-    if (const ObjectRef* root = element(LEVELS, level, "Gameplay003.LEVELS")) show(*root);
+    settleLevel(level, LEVELS.size(), "LevelNO");
+    placeBusForLevel(Player, posstions, LEVELS, level);
     applyLevelRow(level);
     LevelNo->setText(std::to_string(level + 1));
 }
@@ -282,102 +230,47 @@ void Gameplay003::Skip() {
 }
 
 void Gameplay003::Pause() {
-    world()->setMasterVolume(0);
-    world()->clock().setTimeScale(0);
-    AdsManager::instance->showAdMobBannerTopLeft();
-    AdsManager::instance->showAdmobInterstitial();
+    pauseLevel();
 }
-
 void Gameplay003::Resume() {
-    world()->clock().setTimeScale(1);
-    world()->setMasterVolume(1);
-    AdsManager::instance->hideAdmobTopLeftBanner();
+    resumeLevel();
 }
-
 void Gameplay003::Restart() {
-    world()->clock().setTimeScale(1);
-    show(Loading);
-    startSequence(Restartwait());
+    restartLevel();
 }
-
 void Gameplay003::Home() {
-    world()->clock().setTimeScale(1);
-    show(Loading);
-    startSequence(HomeWait());
+    goHome();
 }
-
 void Gameplay003::Next() {
-    int& level = Level_Selection::LevelNO;
-    // The number of level roots is the number of city levels: past the last one the player goes home.
-    const int count = static_cast<int>(LEVELS.size());
-    if (level < count) {
-        show(Loading);
-        ++level;
-        if (level != count) startSequence(Restartwait());
-    }
-    if (level >= count) {
-        show(Loading);
-        startSequence(HomeWait());
-    }
+    nextLevel(Level_Selection::LevelNO, LEVELS.size());
 }
 
+// Home stops the menu music: the main menu plays its livery's own.
 Sequence Gameplay003::HomeWait() {
-    return homeWait(Ref<Gameplay003>(this));
+    return homeWait(Ref<MissionController>(this), false);
 }
 Sequence Gameplay003::Restartwait() {
-    return restartWait(Ref<Gameplay003>(this));
-}
-
-Sequence Gameplay003::restartWait(Ref<Gameplay003> self) {
-    co_await wait(1);
-    AdsManager::instance->showAdmobInterstitial();
-    co_await wait(3);
-    if (!self || !self->world()) co_return;
-    World& w = *self->world();
-    w.loadScene(w.activeSceneIndex());
-    w.setMasterVolume(1);
-    AdsManager::instance->hideAdmobTopLeftBanner();
-}
-
-Sequence Gameplay003::homeWait(Ref<Gameplay003> self) {
-    co_await wait(1);
-    AdsManager::instance->showAdmobInterstitial();
-    co_await wait(0);
-    if (!self || !self->world()) co_return;
-    World& w = *self->world();
-    w.setMasterVolume(1);
-    w.loadScene(1);
-    Object* music = w.findWithTag("audio");
-    if (auto* source = music ? music->getComponent<AudioSource>() : nullptr)
-        source->stop();
-    else
-        Log::error("Gameplay003: no music object tagged \"audio\" with an audio source to stop");
-    AdsManager::instance->hideAdmobTopLeftBanner();
-    AdsManager::instance->hideAdmobTopRightBanner();
+    return restartWait(Ref<MissionController>(this));
 }
 
 // ---- level complete --------------------------------------------------------------------------------
 
 Sequence Gameplay003::LevelCompleted003() {
-    return levelCompleted(Ref<Gameplay003>(this));
+    return levelCompleted(Ref<MissionController>(this), &keys::Level, &Level_Selection::LevelNO);
 }
 
-Sequence Gameplay003::levelCompleted(Ref<Gameplay003> self) {
-    // The level's time stops with the last drop-off, not 4 s later when the panel shows it.
-    if (self && self->world()) Timer_Script::freezeAll(*self->world());
-    co_await wait(4);
-    if (!self) co_return;
-    // A replay of an earlier level never takes back an unlock; the reward is paid every time.
-    const int completed = addClamped(Level_Selection::LevelNO, 1);
-    keys::Level.set(std::max(keys::Level.get(), completed));
-    const int cash = addClamped(keys::TotalCash.get(), kLevelReward);
-    keys::TotalCash.set(cash);
-    self->completeTextcash->setText(std::to_string(cash));
-    show(self->Level_passed);
-    if (World* w = self->world()) w->setMasterVolume(0);
-    co_await wait(1);
-    AdsManager::instance->showAdMobBannerTopLeft();
-    AdsManager::instance->showAdmobInterstitial();
+MissionView Gameplay003::missionView() const {
+    return {.Player = Player,
+            .Skipbtn = Skipbtn,
+            .Loading = Loading,
+            .Level_passed = Level_passed,
+            .Level_failed = Level_failed,
+            .Pic = Pic,
+            .completeTextcash = completeTextcash,
+            .LevelNo = LevelNo,
+            .levels = LEVELS.size(),
+            .stops = player.get(),
+            .type = "Gameplay003"};
 }
 
 }  // namespace kb::game

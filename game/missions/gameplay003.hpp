@@ -10,12 +10,13 @@
 #include "engine/core/meta.hpp"
 #include "engine/render/material.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/missions/mission.hpp"
 
 namespace kb::game {
 
 class Player003;
 
-class Gameplay003 : public Behaviour {
+class Gameplay003 : public MissionController {
 public:
     static void describe(Describer<Gameplay003>& d);
 
@@ -60,6 +61,7 @@ public:
 
     // The start set-up of the selected level.
     void start() override;
+    MissionView missionView() const override;
 
     // Buttons.
     void Skip();
@@ -92,16 +94,13 @@ public:
     // Sequences the controller runs on itself.
     Sequence Sceeen_one003();  // intro of level number 0
     Sequence L2Sceen();        // intro of level number 1
-    Sequence HomeWait();
-    Sequence Restartwait();
+    Sequence HomeWait() override;
+    Sequence Restartwait() override;
 
 private:
     void applyLevelRow(int level);
-    static Sequence levelCompleted(Ref<Gameplay003> self);
     static Sequence introLevel0(Ref<Gameplay003> self);
     static Sequence introLevel1(Ref<Gameplay003> self);
-    static Sequence homeWait(Ref<Gameplay003> self);
-    static Sequence restartWait(Ref<Gameplay003> self);
 };
 
 }  // namespace kb::game

@@ -9,11 +9,13 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/meta.hpp"
 #include "game/missions/gameplay003.hpp"
+#include "game/missions/mission.hpp"
 
 namespace kb::game {
 
-class Player003 : public Behaviour {
+class Player003 : public StopHandler {
 public:
+    static constexpr const char* kType = "Player003";
     static void describe(Describer<Player003>& d);
 
     Ref<Gameplay003> Manager;
@@ -31,38 +33,37 @@ public:
     Ref<AudioSource> DoorSound;
 
     void onTriggerBegin(Object& other) override;
+    StopView stopView() const override;
 
     // The pick-up sequences of stops 1 to 10.
-    Sequence Pik1003() { return pickUp(Ref<Player003>(this), 1); }
-    Sequence Pik2003() { return pickUp(Ref<Player003>(this), 2); }
-    Sequence Pik3003() { return pickUp(Ref<Player003>(this), 3); }
-    Sequence Pik4003() { return pickUp(Ref<Player003>(this), 4); }
-    Sequence Pik5003() { return pickUp(Ref<Player003>(this), 5); }
-    Sequence Pik6003() { return pickUp(Ref<Player003>(this), 6); }
-    Sequence Pik7003() { return pickUp(Ref<Player003>(this), 7); }
-    Sequence Pik8003() { return pickUp(Ref<Player003>(this), 8); }
-    Sequence Pik9003() { return pickUp(Ref<Player003>(this), 9); }
-    Sequence Pik10003() { return pickUp(Ref<Player003>(this), 10); }
+    Sequence Pik1003() { return pickUp(1); }
+    Sequence Pik2003() { return pickUp(2); }
+    Sequence Pik3003() { return pickUp(3); }
+    Sequence Pik4003() { return pickUp(4); }
+    Sequence Pik5003() { return pickUp(5); }
+    Sequence Pik6003() { return pickUp(6); }
+    Sequence Pik7003() { return pickUp(7); }
+    Sequence Pik8003() { return pickUp(8); }
+    Sequence Pik9003() { return pickUp(9); }
+    Sequence Pik10003() { return pickUp(10); }
     // The drop-off sequences of stops 1 to 10.
-    Sequence Drop1003() { return dropOff(Ref<Player003>(this), 1); }
-    Sequence Drop2003() { return dropOff(Ref<Player003>(this), 2); }
-    Sequence Drop3003() { return dropOff(Ref<Player003>(this), 3); }
-    Sequence Drop4003() { return dropOff(Ref<Player003>(this), 4); }
-    Sequence Drop5003() { return dropOff(Ref<Player003>(this), 5); }
-    Sequence Drop6003() { return dropOff(Ref<Player003>(this), 6); }
-    Sequence Drop7003() { return dropOff(Ref<Player003>(this), 7); }
-    Sequence Drop8003() { return dropOff(Ref<Player003>(this), 8); }
-    Sequence Drop9003() { return dropOff(Ref<Player003>(this), 9); }
-    Sequence Drop10003() { return dropOff(Ref<Player003>(this), 10); }
+    Sequence Drop1003() { return dropOff(1); }
+    Sequence Drop2003() { return dropOff(2); }
+    Sequence Drop3003() { return dropOff(3); }
+    Sequence Drop4003() { return dropOff(4); }
+    Sequence Drop5003() { return dropOff(5); }
+    Sequence Drop6003() { return dropOff(6); }
+    Sequence Drop7003() { return dropOff(7); }
+    Sequence Drop8003() { return dropOff(8); }
+    Sequence Drop9003() { return dropOff(9); }
+    Sequence Drop10003() { return dropOff(10); }
 
     // The walkers of stop k (1 to 10).
     const std::vector<ObjectRef>& walkers(int stop) const;
 
 private:
-    static Sequence pickUp(Ref<Player003> self, int stop);
-    static Sequence dropOff(Ref<Player003> self, int stop);
-    void setBusDrag(float drag);
-    void parkAt(const std::vector<ObjectRef>& marks, int index, const char* field);
+    Sequence pickUp(int stop);
+    Sequence dropOff(int stop);
 };
 
 }  // namespace kb::game

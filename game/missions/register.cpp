@@ -4,7 +4,9 @@
 #include "game/missions/autopilot.hpp"
 #include "game/missions/doors.hpp"
 #include "game/missions/gameplay003.hpp"
+#include "game/missions/gameplaysnow004.hpp"
 #include "game/missions/player003.hpp"
+#include "game/missions/player004snow.hpp"
 #include "game/missions/rotate.hpp"
 #include "game/missions/rotate_on_drag.hpp"
 #include "game/missions/route_guide.hpp"
@@ -27,6 +29,8 @@ void registerGameTypes() {
     registerOnce<Rotate>("Rotate");
     registerOnce<RotateOnDrag>("RotateOnDrag");
     registerOnce<Player003>("Player003");
+    registerOnce<GameplaySnow004>("GameplaySnow004");
+    registerOnce<Player004Snow>("Player004Snow");
     registerOnce<Dooropenclose>("Dooropenclose");
     registerOnce<DoorTrigger>("DoorTrigger");
     registerOnce<RouteGuide>("RouteGuide");

@@ -8,7 +8,6 @@
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
 #include "game/missions/element.hpp"
-#include "game/missions/player003.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 
 namespace kb::game {
@@ -45,17 +44,17 @@ void RouteGuide::describe(Describer<RouteGuide>& d) {
 // The leg being driven is the one whose arrows the stop handler shows: to the pick-up, then to the
 // drop-off, under the level's root.
 int RouteGuide::currentLeg() const {
-    const Player003* stops = Manager ? Manager->player.get() : nullptr;
+    const StopView stops = stopsOf(Manager.get());
     if (!stops) return -1;
-    for (std::size_t i = 0; i < stops->Arrows.size(); ++i) {
-        const Object* root = stops->Arrows[i].get();
+    for (std::size_t i = 0; i < stops.Arrows->size(); ++i) {
+        const Object* root = (*stops.Arrows)[i].get();
         if (root && root->activeInHierarchy()) return static_cast<int>(i);
     }
     return -1;
 }
 
 glm::vec2 RouteGuide::busFront() const {
-    const Object* bus = Manager->Player.get();
+    const Object* bus = Manager ? Manager->missionView().Player.get() : nullptr;
     if (!bus) return glm::vec2(0);
     return ground(bus->position() + bus->forward() * frontOffset);
 }
@@ -65,9 +64,9 @@ void RouteGuide::startLeg(int leg) {
     way_ = RouteWay();
     progress_ = 0;
     if (leg < 0) return;
-    const Player003& stops = *Manager->player.get();
-    const Object* root = stops.Arrows[static_cast<std::size_t>(leg)].get();
-    const ObjectRef* marker = element(stops.Parking, leg, "Player003.Parking");
+    const StopView stops = stopsOf(Manager.get());
+    const Object* root = (*stops.Arrows)[static_cast<std::size_t>(leg)].get();
+    const ObjectRef* marker = element(*stops.Parking, leg, std::string(stops.type) + ".Parking");
     std::vector<glm::vec2> points;
     for (std::size_t i = 0; i < root->childCount(); ++i) points.push_back(ground(root->child(i)->position()));
     // The way ends where the front axle stands with the bus in the stop's bay.
@@ -92,19 +91,22 @@ void RouteGuide::startLeg(int leg) {
 }
 
 bool RouteGuide::playerHasBus() const {
-    const Gameplay003* g = Manager.get();
-    const Player003* stops = g ? g->player.get() : nullptr;
+    const MissionController* g = Manager.get();
+    const StopView stops = stopsOf(g);
     if (!stops || world()->clock().timeScale() == 0) return false;
+    const MissionView level = g->missionView();
     const auto shown = [](const ObjectRef& o) {
         const Object* obj = o.get();
         return obj && obj->activeInHierarchy();
     };
-    return shown(stops->controls) && shown(stops->Rcccam) && !shown(g->Skipbtn) && !shown(g->Level_passed) &&
-           !shown(g->Level_failed);
+    return shown(stops.controls) && shown(stops.Rcccam) && !shown(level.Skipbtn) &&
+           !shown(level.Level_passed) && !shown(level.Level_failed);
 }
 
 void RouteGuide::showArrowsAhead() {
-    const Object* root = Manager->player->Arrows[static_cast<std::size_t>(leg_)].get();
+    const StopView stops = stopsOf(Manager.get());
+    if (!stops || static_cast<std::size_t>(leg_) >= stops.Arrows->size()) return;
+    const Object* root = (*stops.Arrows)[static_cast<std::size_t>(leg_)].get();
     if (!root) return;
     for (std::size_t i = 0; i < root->childCount(); ++i) {
         const float along = way_.arcOf(i + 1);
@@ -117,10 +119,11 @@ void RouteGuide::showArrowsAhead() {
 // The banner asking the player to follow the arrows has done its work once the bus is under way.
 void RouteGuide::hideHintOnceDriving() {
     if (hintDone_) return;
-    Object* hint = Manager->Pic.get();
+    const MissionView level = Manager->missionView();
+    Object* hint = level.Pic.get();
     if (!hint || !hint->activeSelf()) return;
     if (!hintCounting_) {
-        const Object* bus = Manager->Player.get();
+        const Object* bus = level.Player.get();
         const VehicleController* vc = bus ? bus->getComponent<VehicleController>() : nullptr;
         hintCounting_ = vc && vc->engineRunning;
         hintLeft_ = hintSeconds;
@@ -134,9 +137,9 @@ void RouteGuide::hideHintOnceDriving() {
 }
 
 void RouteGuide::start() {
-    if (!Manager || !Manager->player)
+    if (!stopsOf(Manager.get()))
         Log::error("RouteGuide on \"" + object()->path() +
-                   "\": Manager is not set, or its player is not: no route guidance");
+                   "\": Manager is not set, or its stop handler is not: no route guidance");
 }
 
 // After the stop handler's sequences of the frame, so a leg's arrows never show in full for a frame.
@@ -147,7 +150,7 @@ void RouteGuide::lateUpdate() {
     hideHintOnceDriving();
     const bool driving = leg_ >= 0 && playerHasBus();
     if (leg_ >= 0) {
-        const Object* bus = Manager->Player.get();
+        const Object* bus = Manager->missionView().Player.get();
         glm::vec2 heading = bus ? ground(bus->forward()) : glm::vec2(0, 1);
         // A bus standing on its nose or tail has no heading over the ground: keep the last one.
         if (glm::length(heading) > 0.1f) heading_ = glm::normalize(heading);
@@ -172,12 +175,14 @@ void RouteGuide::Recover() {
         Log::info("RouteGuide: the bus can be put back only while it is driven");
         return;
     }
-    Object* bus = Manager->Player.get();
+    Object* bus = Manager->missionView().Player.get();
+    const StopView stops = stopsOf(Manager.get());
+    if (!bus || !stops) return;
     const RouteWay::Fix fix = way_.locate(busFront(), progress_);
     const WayPose pose = poseOnWay(way_, fix.along, frontOffset);
     // On the road, level with the stop's bay.
     float y = 0;
-    if (const ObjectRef* m = element(Manager->player->Parking, leg_, "Player003.Parking"); m && *m)
+    if (const ObjectRef* m = element(*stops.Parking, leg_, std::string(stops.type) + ".Parking"); m && *m)
         y = (*m)->position().y;
     bus->setPosition({pose.centre.x, y, pose.centre.y});
     bus->setRotation(glm::angleAxis(std::atan2(pose.heading.x, pose.heading.y), glm::vec3(0, 1, 0)));

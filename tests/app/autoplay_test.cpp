@@ -48,28 +48,34 @@ bool startsWith(const std::string& s, const std::string& prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
-TEST(Autoplay, PlaysEveryCityLevelInOrderFromAFreshDataFolder) {
+TEST(Autoplay, PlaysEveryLevelOfBothCampaignsInOrderFromAFreshDataFolder) {
     const Outcome r = kerbside("--headless --autoplay");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    ASSERT_EQ(r.lines.size(), 11u) << r.out;
-    for (int k = 1; k <= 10; ++k) {
-        const std::string& line = r.lines[k - 1];
+    ASSERT_EQ(r.lines.size(), 21u) << r.out;
+    // The city's ten levels, then the snow's; both pay into the one cash total.
+    for (int i = 0; i < 20; ++i) {
+        const std::string& line = r.lines[static_cast<std::size_t>(i)];
+        const std::string campaign = i < 10 ? "city" : "snow";
+        const int k = i % 10 + 1;
         int number = 0, end = 0;
         long long cash = 0;
         double driving = 0, game = 0, wall = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(),
-                              "city level %d: completed, driving %lf s, cash %lld (game %lf s, wall %lf s)%n",
-                              &number, &driving, &cash, &game, &wall, &end),
+        ASSERT_EQ(std::sscanf(
+                      line.c_str(),
+                      (campaign + " level %d: completed, driving %lf s, cash %lld (game %lf s, wall %lf s)%n")
+                          .c_str(),
+                      &number, &driving, &cash, &game, &wall, &end),
                   5)
             << line;
         EXPECT_EQ(static_cast<std::size_t>(end), line.size()) << line;
         EXPECT_EQ(number, k) << line;
-        EXPECT_EQ(cash, 1000 * k) << "each level pays 1000: " << line;
+        EXPECT_EQ(cash, 1000 * (i + 1)) << "each level pays 1000: " << line;
         // The stops alone take more than half a minute; the whole level is well within the limit.
         EXPECT_GT(driving, 30) << line;
         EXPECT_LE(driving, game) << line;
     }
-    EXPECT_TRUE(startsWith(r.lines.back(), "autoplay: done, 10 of 10 levels completed (city 10 of 10) in "))
+    EXPECT_TRUE(startsWith(r.lines.back(),
+                           "autoplay: done, 20 of 20 levels completed (city 10 of 10, snow 10 of 10) in "))
         << r.lines.back();
 }
 
@@ -99,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, AutoplayFailure,
     testing::Values(Failure{"ALevelPastTheTimeLimit", "--headless --autoplay --autoplay-limit 20",
                             "city level 1: not completed within 20.0 s of game time (driving for ",
-                            "the bus is at (", "autoplay: FAILED, 0 of 10 levels completed (city 0 of 10)"},
+                            "the bus is at (", "autoplay: FAILED, 0 levels completed (city 0 of 10, snow 0)"},
                     // Another game's scenes: the first screen has no row.
                     Failure{"AScreenWithoutARow",
                             "--headless --autoplay --assets " KERBSIDE_SOURCE_DIR

@@ -1,42 +1,23 @@
 #pragma once
-// The whole game, headless, with the real scene data: the fixture of the tests that play the city
-// scene as a player would.
+// The fixture of the tests that play the city scene as a player would.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <glm/glm.hpp>
-#include <memory>
 
 #include "engine/ui/widgets.hpp"
 #include "game/missions/gameplay003.hpp"
 #include "game/missions/player003.hpp"
-#include "tests/support/headless_game.hpp"
+#include "game/state/level_selection.hpp"
+#include "game_scene.hpp"
 
 namespace kb::game::test {
 
-namespace fs = std::filesystem;
-
-inline const fs::path kAssets = kb::test::gameAssets();
-
-// The whole game, headless, in a fresh data folder, with the city scene loaded at a level number.
-class CityScene : public testing::Test {
+// The city scene loaded at a level number.
+class CityScene : public GameScene {
 protected:
-    void SetUp() override {
-        game_ = std::make_unique<kb::test::HeadlessGame>();
-        app_ = game_->app.get();
-        ASSERT_TRUE(app_->start());
-    }
-    void TearDown() override { game_.reset(); }
-
-    World& world() { return app_->world(); }
-
     void loadCity(int level) {
         Level_Selection::LevelNO = level;
-        const auto before = world().sceneLoads();
-        world().loadScene("GamePlay");
-        for (int i = 0; i < 10 && world().sceneLoads() == before; ++i) app_->frame();
-        ASSERT_EQ(world().activeSceneName(), "GamePlay");
-        app_->frame();  // start hooks
+        ASSERT_NO_FATAL_FAILURE(loadScene("GamePlay"));
         auto controllers = world().componentsOf<Gameplay003>();
         auto handlers = world().componentsOf<Player003>();
         ASSERT_EQ(controllers.size(), 1u);
@@ -45,18 +26,6 @@ protected:
         player_ = handlers[0];
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) app_->frame();
-    }
-    // Runs frames until `done` holds, at most `seconds` of game time; whether it came true.
-    template <class Done>
-    bool runUntil(Done done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) return true;
-            app_->frame();
-        }
-        return done();
-    }
     // The player skips the intro, if the level has one, and starts the engine with the buttons the
     // screen shows.
     void startDriving() {
@@ -69,15 +38,8 @@ protected:
         ASSERT_TRUE(start->getComponent<Button>()->press());
         frames(1);
     }
-    // The bus drives into a marker, as the scripted checks place it.
-    void driveInto(Object* marker) {
-        Object* bus = gameplay_->Player.get();
-        bus->setPosition(marker->position());
-        bus->setRotation(marker->rotation());
-    }
+    void driveInto(Object* marker) { GameScene::driveInto(gameplay_->Player.get(), marker); }
 
-    std::unique_ptr<kb::test::HeadlessGame> game_;
-    app::GameApp* app_ = nullptr;
     Gameplay003* gameplay_ = nullptr;
     Player003* player_ = nullptr;
 };

@@ -28,6 +28,7 @@
 #include "game/state/level_selection.hpp"
 #include "packages/paths/path_follower.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
+#include "scene_checks.hpp"
 
 namespace kb::game {
 namespace {
@@ -54,12 +55,7 @@ TEST_F(CityScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
     const Gameplay003& g = *gameplay_;
     auto* door = world().componentsOf<Dooropenclose>().at(0);
 
-    struct Array {
-        const char* field;
-        const std::vector<ObjectRef>& refs;
-        std::size_t count;
-    };
-    const std::vector<Array> arrays = {
+    test::expectCounts({
         {"LEVELS", g.LEVELS, 10},
         {"posstions", g.posstions, 10},
         {"L1CamPos", g.L1CamPos, 3},
@@ -71,12 +67,7 @@ TEST_F(CityScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
         {"Arrows", p.Arrows, 20},
         {"DropChar", p.DropChar, 26},
         {"sittingpersons", door->sittingpersons, 10},
-    };
-    for (const Array& a : arrays) {
-        SCOPED_TRACE(a.field);
-        ASSERT_EQ(a.refs.size(), a.count);
-        for (const ObjectRef& r : a.refs) EXPECT_TRUE(r) << "an empty entry";
-    }
+    });
     EXPECT_EQ(g.BusTextures.size(), 7u);
     for (Texture* t : g.BusTextures) EXPECT_NE(t, nullptr);
     for (const ObjectRef& wheel : g.tyres) EXPECT_NE(wheel->getComponent<Rotate>(), nullptr) << wheel->path();
@@ -98,30 +89,13 @@ TEST_F(CityScene, ScriptsGetEveryReferenceAndEveryCountTheyRelyOn) {
         Object* drop = p.Parking[2 * k - 1].get();
         EXPECT_EQ(pick->tag(), "Pik" + std::to_string(k));
         EXPECT_EQ(drop->tag(), "Drop" + std::to_string(k));
-        for (Object* m : {pick, drop}) {
-            auto* box = m->getComponent<BoxCollider>();
-            ASSERT_NE(box, nullptr);
-            EXPECT_TRUE(box->isTrigger());
-        }
+        for (Object* m : {pick, drop}) test::expectTrigger(*m);
         EXPECT_TRUE(pick->activeSelf());
         EXPECT_FALSE(drop->activeSelf());
         EXPECT_TRUE(p.Arrows[2 * k - 2]->activeSelf());
         EXPECT_FALSE(p.Arrows[2 * k - 1]->activeSelf());
 
-        const auto& walkers = p.walkers(k);
-        ASSERT_EQ(walkers.size(), static_cast<std::size_t>(kWalkers[k - 1]));
-        for (std::size_t i = 0; i < walkers.size(); ++i) {
-            Object* w = walkers[i].get();
-            ASSERT_NE(w, nullptr);
-            EXPECT_EQ(w->tag(), "Men" + std::to_string(i)) << w->path();
-            auto* follower = w->getComponent<PathFollower>();
-            ASSERT_NE(follower, nullptr) << w->path();
-            EXPECT_FALSE(follower->enabled()) << w->path();
-            EXPECT_FALSE(follower->points.empty()) << w->path();
-            EXPECT_TRUE(w->getComponent<Animator>()->hasFlag("walk")) << w->path();
-            EXPECT_NE(w->getComponent<CapsuleCollider>(), nullptr) << w->path();
-            EXPECT_EQ(w->getComponent<RigidBody>()->kind(), BodyKind::Kinematic) << w->path();
-        }
+        test::expectWalkers(p.walkers(k), kWalkers[k - 1]);
     }
 }
 

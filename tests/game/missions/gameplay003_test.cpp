@@ -14,18 +14,6 @@
 namespace kb::game::test {
 namespace {
 
-// Info lines (the ads calls) with the frame that wrote them.
-using Calls = std::vector<std::pair<std::string, std::uint64_t>>;
-
-Calls runLogged(CityWorld& cw, int frames) {
-    Calls out;
-    for (int i = 0; i < frames; ++i) {
-        cw.frames(1);
-        for (const std::string& line : cw.takeLog(LogLevel::Info)) out.emplace_back(line, cw.frame());
-    }
-    return out;
-}
-
 // ---- level set-up --------------------------------------------------------------------------------
 
 struct SetUpRow {

@@ -13,50 +13,8 @@
 namespace kb::game::test {
 namespace {
 
-std::string number(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-
-// Watches everything a stop sequence may touch: a change anywhere else is a fault too.
 void watchStops(Timeline& t, CityWorld& cw) {
-    Player003& s = *cw.city.stops;
-    Object* bus = cw.city.bus;
-    RigidBody* body = cw.city.body;
-    World* w = &cw.w;
-    t.watch("controls", [&s] { return activeOf(s.controls); });
-    t.watch("drag", [body] { return number(body->drag()); });
-    t.watch("timeScale", [w] { return number(w->clock().timeScale()); });
-    t.watch("Rcccam", [&s] { return activeOf(s.Rcccam); });
-    t.watch("PlayerCam", [&s] { return activeOf(s.PlayerCam); });
-    t.watch("PlayerCam.back", [&s] { return flagOf(s.PlayerCam, "back"); });
-    t.watch("Door.open", [&s] { return s.Door->getBool("open") ? "true" : "false"; });
-    t.watch("Door.close", [&s] { return s.Door->getBool("close") ? "true" : "false"; });
-    t.watch("DoorSound", [&s] { return playOf(s.DoorSound); });
-    t.watch("Level_passed", [&cw] { return activeOf(cw.city.gp->Level_passed); });
-    for (int k = 1; k <= 10; ++k) {
-        t.watch("bus@Pik" + std::to_string(k),
-                [&s, bus, k] { return samePlace(*bus, *s.PikingPos[k - 1].get()) ? "placed" : "away"; });
-        t.watch("bus@Drop" + std::to_string(k),
-                [&s, bus, k] { return samePlace(*bus, *s.Drop_pos[k - 1].get()) ? "placed" : "away"; });
-        for (std::size_t i = 0; i < s.walkers(k).size(); ++i) {
-            std::string name = "L" + std::to_string(k) + "Char[" + std::to_string(i) + "]";
-            ObjectRef walker = s.walkers(k)[i];
-            t.watch(name, [walker] { return activeOf(walker); });
-            t.watch(name + ".walk", [walker] { return flagOf(walker, "walk"); });
-            t.watch(name + ".follower", [walker] {
-                Object* o = walker.get();
-                return o ? (o->getComponent<PathFollower>()->enabled() ? "on" : "off") : "gone";
-            });
-        }
-    }
-    for (int i = 0; i < 20; ++i) {
-        t.watch("Parking[" + std::to_string(i) + "]", [&s, i] { return activeOf(s.Parking[i]); });
-        t.watch("Arrows[" + std::to_string(i) + "]", [&s, i] { return activeOf(s.Arrows[i]); });
-    }
-    for (int i = 0; i < 26; ++i)
-        t.watch("DropChar[" + std::to_string(i) + "]", [&s, i] { return activeOf(s.DropChar[i]); });
+    watchStopHandler(t, *cw.city.stops, cw.city.bus, cw.city.body, &cw.w, cw.city.gp->Level_passed);
 }
 
 // Contact with the stop's trigger as the physics reports it, between two frames.
@@ -97,48 +55,11 @@ TEST(StopSequences, PickUpOfEveryStopHappensAtItsMoments) {
         t.sample(f0);
         cw.frames(static_cast<int>(framesOf(row.controlBack + 5, h)));
 
-        auto at = [&](double s, int extra) { return f0 + framesOf(s, extra); };
-        Changes expected;
-        auto add = [&](const std::string& name, const std::string& value, std::uint64_t frame) {
-            expected.push_back({name, value, frame});
-        };
-        auto idx = [](const char* field, int i) {
-            return std::string(field) + "[" + std::to_string(i) + "]";
-        };
-        const std::string walker = "L" + std::to_string(k) + "Char";
-        add("controls", "hidden", at(0, 0));
-        add("drag", "5", at(0, 0));
-        if (h) {
-            add("timeScale", "0.5", at(0, 0));
-            add("timeScale", "1", at(0, 1));
-        }
-        add(idx("Parking", 2 * k - 2), "hidden", at(0, h));
-        add(idx("Parking", 2 * k - 1), "shown", at(0, h));
-        add(idx("Arrows", 2 * k - 2), "hidden", at(0, h));
-        add(idx("Arrows", 2 * k - 1), "shown", at(0, h));
-        add("bus@Pik" + std::to_string(k), "placed", at(0, h));
-        add("Rcccam", "hidden", at(0, h));
-        add("PlayerCam", "shown", at(0, h));
-        add("DoorSound", "play", at(row.arrive, h));
-        add("Door.open", "true", at(row.arrive, h));
-        for (int i = 0; i < row.walkers; ++i) {
-            add(idx(walker.c_str(), i) + ".walk", "true", at(row.arrive + 2 + 2 * i, h));
-            add(idx(walker.c_str(), i) + ".follower", "on", at(row.arrive + 2 + 2 * i, h));
-        }
-        const double close = row.arrive + 2 + 2 * (row.walkers - 1) + row.last;
-        add("Door.close", "true", at(close, h));
-        add("DoorSound", "play", at(close, h));
-        const double back = close + (row.splitClose ? 4 : 0);
-        add("PlayerCam.back", "true", at(back, h));
-        const double end = back + 6;
+        auto [expected, end] = pickUpChanges(
+            {k, row.halfSpeedFrame, 5, row.arrive, row.walkers, row.last, row.splitClose ? 4.0 : 0.0, true},
+            f0);
         ASSERT_EQ(end, row.controlBack) << "the table's own total";
-        add("drag", "0", at(end, h));
-        for (int i = 0; i < row.walkers; ++i) add(idx(walker.c_str(), i), "hidden", at(end, h));
-        add("PlayerCam", "hidden", at(end, h));
-        add("Rcccam", "shown", at(end, h));
-        add("controls", "shown", at(end, h));
 
-        sortChanges(expected);
         sortChanges(t.changes);
         EXPECT_EQ(t.changes, expected);
         EXPECT_EQ(cw.w.scheduler().sequencesOf(cw.city.stops->handle().key()), 0u) << "the run has ended";
@@ -187,33 +108,10 @@ TEST(StopSequences, DropOffOfEveryStopHappensAtItsMomentsAndCompletesTheLevel) {
         t.sample(f0);
         cw.frames(static_cast<int>(framesOf(row.levelComplete + 6, h)));
 
-        auto at = [&](double sec, int extra) { return f0 + framesOf(sec, extra); };
-        Changes expected;
-        auto add = [&](const std::string& name, const std::string& value, std::uint64_t frame) {
-            expected.push_back({name, value, frame});
-        };
-        add("controls", "hidden", at(0, 0));
-        add("drag", number(row.drag), at(0, 0));
-        if (h) {
-            add("timeScale", "0.5", at(0, 0));
-            add("timeScale", "1", at(0, 1));
-        }
-        add("Parking[" + std::to_string(2 * k - 1) + "]", "hidden", at(0, h));
-        add("bus@Drop" + std::to_string(k), "placed", at(0, h));
-        add("Rcccam", "hidden", at(0, h));
-        add("PlayerCam", "shown", at(0, h));
-        add("DoorSound", "play", at(6, h));
-        add("Door.close", "false", at(6, h));
-        double moment = 8;
-        for (std::size_t g = 0; g < row.figures.size(); ++g) {
-            for (int e : row.figures[g]) add("DropChar[" + std::to_string(e) + "]", "shown", at(moment, h));
-            moment += g + 1 < row.figures.size() ? 2 : row.end;
-        }
-        ASSERT_EQ(moment, row.levelComplete) << "the table's own total";
-        // The level-complete sequence shows its panel 4 s after it starts.
-        add("Level_passed", "shown", at(row.levelComplete + 4, h));
+        auto [expected, levelComplete] =
+            dropOffChanges({k, row.halfSpeedFrame, row.drag, row.figures, 8, 2, row.end}, f0);
+        ASSERT_EQ(levelComplete, row.levelComplete) << "the table's own total";
 
-        sortChanges(expected);
         sortChanges(t.changes);
         EXPECT_EQ(t.changes, expected);
         EXPECT_TRUE(cw.takeLog(LogLevel::Error).empty());
