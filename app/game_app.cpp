@@ -17,6 +17,9 @@
 #include "engine/time/random.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/state/keys.hpp"
+#include "packages/adnet/settings.hpp"
+#include "packages/analytics/analytics.hpp"
+#include "packages/consent/settings.hpp"
 
 #ifndef KERBSIDE_DEFAULT_ASSETS
 #define KERBSIDE_DEFAULT_ASSETS "assets"
@@ -49,6 +52,10 @@ bool GameApp::start() {
     Prefs::use(&prefs_);
 
     if (options_.deviceRamMB) setSystemMemoryOverrideMB(*options_.deviceRamMB);
+    adnet::setSettings(options_.adnet);
+    consent::setSettings(options_.consent);
+    analytics::setSettings(options_.analytics);
+    analytics::setFolder(dataDir.string());
     if (!options_.clock.empty()) {
         LocalClock::time_point t;
         if (LocalClock::parseIso(options_.clock, t)) LocalClock::set(t);

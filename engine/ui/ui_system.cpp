@@ -311,7 +311,56 @@ void UiSystem::contactUp(const Contact& c) {
     if (auto* b = dynamic_cast<Button*>(target); b && targetAt(c.position) == b) b->press();
 }
 
+void UiSystem::addOverlay(std::weak_ptr<UiOverlay> overlay) {
+    overlays_.push_back(std::move(overlay));
+}
+
+bool UiSystem::overlayModal() {
+    std::erase_if(overlays_, [](const std::weak_ptr<UiOverlay>& o) { return o.expired(); });
+    for (const auto& o : overlays_)
+        if (auto p = o.lock(); p && p->modal()) return true;
+    return false;
+}
+
+bool UiSystem::overlaysTakeInput() {
+    if (overlays_.empty()) return false;
+    const bool modal = overlayModal();
+    std::vector<glm::vec2> presses;
+    if (!Input::touches().empty()) {
+        for (const Touch& t : Input::touches())
+            if (t.began) presses.push_back(t.position);
+    } else if (Input::pointerPressed()) {
+        presses.push_back(Input::pointer());
+    }
+    bool taken = false;
+    const glm::vec2 screen(Input::screenSize());
+    for (glm::vec2 p : presses) {
+        // Topmost first; a modal layer takes what reaches it, whatever it does with it.
+        for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
+            auto o = it->lock();
+            if (!o) continue;
+            if (o->press(p, screen) || o->modal()) {
+                taken = true;
+                break;
+            }
+        }
+    }
+    if (!modal && !taken) return false;
+    // The game under a modal layer sees nothing, and what it held lets go without a press.
+    letGo();
+    Input::holdForFrame();
+    return true;
+}
+
+void UiSystem::letGo() {
+    contacts_.clear();
+    for (const Ref<Button>& b : held_)
+        if (Button* p = b.get()) p->setHeld(false);
+    held_.clear();
+}
+
 void UiSystem::beginFrame() {
+    if (overlaysTakeInput()) return;
     // Hit testing needs the layout only while something touches the screen; a frame without a
     // touch (every headless frame, most of a drive) skips it.
     const bool touching =
@@ -393,10 +442,7 @@ void UiSystem::lateFrame() {
 }
 
 void UiSystem::beforeSceneUnload() {
-    contacts_.clear();
-    for (const Ref<Button>& b : held_)
-        if (Button* p = b.get()) p->setHeld(false);
-    held_.clear();
+    letGo();
     focused_ = nullptr;
 }
 
@@ -450,6 +496,10 @@ void UiSystem::draw(Draw2D& d) {
             d.text(r, l->text(), std::max(1.0f, l->fontSize()) * s, c, l->align());
         }
     }
+    d.setTransform(glm::mat3(1));
+    std::erase_if(overlays_, [](const std::weak_ptr<UiOverlay>& o) { return o.expired(); });
+    for (const auto& o : overlays_)
+        if (auto p = o.lock()) p->draw(d);
     d.setTransform(glm::mat3(1));
 }
 

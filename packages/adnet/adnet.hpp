@@ -111,7 +111,7 @@ struct Reward {
 
 // What the full-screen formats share. An ad shows once; after that, after expiry or after destroy,
 // canShow() is false. A show while another full-screen ad is on screen shows nothing.
-class FullScreenAd {
+class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 public:
     enum class Format { Interstitial, Rewarded, RewardedInterstitial, AppOpen };
     virtual ~FullScreenAd();
@@ -130,7 +130,9 @@ public:
     const std::string& unitId() const;
     bool destroyed() const;
 
+    // Inside the network.
     struct State;
+    State& state() const { return *state_; }
 
 protected:
     explicit FullScreenAd(std::shared_ptr<State> state);
