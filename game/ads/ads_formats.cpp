@@ -115,28 +115,48 @@ KB_DEFINE_SLOT(3)
 KB_DEFINE_SLOT(4)
 #undef KB_DEFINE_SLOT
 
+// ---- rewarded and app-open loads -------------------------------------------------------------------
+
+// Loads one ad of a format into its field; a load that fails leaves the field empty (the app-open
+// format writes why to the error log).
+template <class Ad>
+void AdsManager::loadInto(std::shared_ptr<Ad> AdsManager::*field, const std::string& unitId,
+                          void (AdsManager::*registerEvents)(std::shared_ptr<Ad>), bool logFailure) {
+    Ad::load(unitId, CreateAdRequest(),
+             guarded([field, registerEvents, logFailure](AdsManager& m, std::shared_ptr<Ad> ad,
+                                                         std::optional<adnet::Error> error) {
+                 if (!ad || error) {
+                     if (logFailure) Log::error(error ? error->message : std::string("no ad"));
+                     return;
+                 }
+                 takeAd(m.*field, ad);
+                 (m.*registerEvents)(ad);
+             }));
+}
+
+// The rewarded formats are on screen from their impression to their close, and load again after it.
+template <class Ad>
+void AdsManager::watchRewarded(const std::shared_ptr<Ad>& ad, void (AdsManager::*reload)()) {
+    if (!ad) return;
+    ad->onImpression = guarded([](AdsManager& m) { m.isAdAlreadyShowing = true; });
+    ad->onClosed = guarded([reload](AdsManager& m) {
+        m.wentToBackground = false;
+        m.isAdAlreadyShowing = false;
+        (m.*reload)();
+    });
+}
+
 // ---- rewarded video ----------------------------------------------------------------------------
 
 void AdsManager::LoadVideoAD() {
     if (lowEndDevice()) return;
     dropAd(videoAD);
     const std::string unitId = ShowTestAds ? std::string(testids::kRewardedVideo) : admobRewardedVideoID;
-    adnet::RewardedAd::load(unitId, CreateAdRequest(),
-                            guarded([](AdsManager& m, RewardedRef ad, std::optional<adnet::Error> error) {
-                                if (!ad || error) return;
-                                takeAd(m.videoAD, ad);
-                                m.RegisterRewardedVideoEventHandlers(ad);
-                            }));
+    loadInto(&AdsManager::videoAD, unitId, &AdsManager::RegisterRewardedVideoEventHandlers);
 }
 
 void AdsManager::RegisterRewardedVideoEventHandlers(RewardedRef ad) {
-    if (!ad) return;
-    ad->onImpression = guarded([](AdsManager& m) { m.isAdAlreadyShowing = true; });
-    ad->onClosed = guarded([](AdsManager& m) {
-        m.wentToBackground = false;
-        m.isAdAlreadyShowing = false;
-        m.LoadVideoAD();
-    });
+    watchRewarded(ad, &AdsManager::LoadVideoAD);
 }
 
 void AdsManager::ShowAdmobRewardedVideoAd() {
@@ -162,23 +182,11 @@ void AdsManager::loadAdmobRewardedInterstitial() {
     dropAd(rewardedInterstitialAD);
     const std::string unitId =
         ShowTestAds ? std::string(testids::kRewardedInterstitial) : admobRewardedInterstitialID;
-    adnet::RewardedInterstitialAd::load(
-        unitId, CreateAdRequest(),
-        guarded([](AdsManager& m, RewardedInterstitialRef ad, std::optional<adnet::Error> error) {
-            if (!ad || error) return;
-            takeAd(m.rewardedInterstitialAD, ad);
-            m.RegisterRewardedInterEventHandlers(ad);
-        }));
+    loadInto(&AdsManager::rewardedInterstitialAD, unitId, &AdsManager::RegisterRewardedInterEventHandlers);
 }
 
 void AdsManager::RegisterRewardedInterEventHandlers(RewardedInterstitialRef ad) {
-    if (!ad) return;
-    ad->onImpression = guarded([](AdsManager& m) { m.isAdAlreadyShowing = true; });
-    ad->onClosed = guarded([](AdsManager& m) {
-        m.wentToBackground = false;
-        m.isAdAlreadyShowing = false;
-        m.loadAdmobRewardedInterstitial();
-    });
+    watchRewarded(ad, &AdsManager::loadAdmobRewardedInterstitial);
 }
 
 bool AdsManager::checkIfAdmobRewardedInterstitialIsLoaded() {
@@ -220,15 +228,7 @@ void AdsManager::LoadAppOpenAd() {
     if (lowEndDevice()) return;
     dropAd(thisAppOpenAd);
     const std::string unitId = ShowTestAds ? std::string(testids::kAppOpenTestMode) : appOpenAdID;
-    adnet::AppOpenAd::load(unitId, CreateAdRequest(),
-                           guarded([](AdsManager& m, AppOpenRef ad, std::optional<adnet::Error> error) {
-                               if (!ad || error) {
-                                   Log::error(error ? error->message : std::string("app-open ad: no ad"));
-                                   return;
-                               }
-                               takeAd(m.thisAppOpenAd, ad);
-                               m.RegisterAppOpenEventHandlers(ad);
-                           }));
+    loadInto(&AdsManager::thisAppOpenAd, unitId, &AdsManager::RegisterAppOpenEventHandlers, true);
 }
 
 void AdsManager::RegisterAppOpenEventHandlers(AppOpenRef ad) {

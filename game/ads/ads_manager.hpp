@@ -142,6 +142,11 @@ private:
     void loadInterstitialCustom(int i, std::string unitId);
     void registerInterstitialEvents(int i, InterstitialRef ad);
     bool showInterstitialSlot(int i);
+    template <class Ad>
+    void loadInto(std::shared_ptr<Ad> AdsManager::*field, const std::string& unitId,
+                  void (AdsManager::*registerEvents)(std::shared_ptr<Ad>), bool logFailure = false);
+    template <class Ad>
+    void watchRewarded(const std::shared_ptr<Ad>& ad, void (AdsManager::*reload)());
     // Runs `fn` on this manager if it is still there when an SDK answer arrives.
     template <class Fn>
     auto guarded(Fn fn) {
