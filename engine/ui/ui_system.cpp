@@ -345,7 +345,7 @@ bool UiSystem::overlaysTakeInput() {
             }
         }
     }
-    if (!modal && !taken) return false;
+    if (!modal) return taken;  // a press a layer took is not the widgets'; the keys still are the game's
     // The game under a modal layer sees nothing, and what it held lets go without a press.
     letGo();
     Input::holdForFrame();
