@@ -607,6 +607,7 @@ struct Layer : UiOverlay {
         presses.push_back(p);
         return area.contains(p);
     }
+    std::string coverAt(glm::vec2 p, glm::vec2) const override { return area.contains(p) ? "the layer" : ""; }
     void draw(Draw2D& d) override { d.rect(area, {1, 0, 0, 1}); }
 };
 
