@@ -291,6 +291,7 @@ TEST(AdNetwork, CountsEveryAdDestroyedOnceTwiceOrNever) {
     EXPECT_EQ(s.adsDestroyed, 2);
     EXPECT_EQ(s.destroyedTwice, 1);
     EXPECT_EQ(s.droppedUndestroyed, 1);
+    EXPECT_EQ(s.calls, 6) << "three loads and three destroys";
 }
 
 TEST(AdNetwork, HoldsTheGamesInputUnderAFullScreenAdAndClosesOnItsButton) {
