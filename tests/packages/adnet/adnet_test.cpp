@@ -15,7 +15,7 @@
 #include "engine/render/draw2d.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/ui/widgets.hpp"
-#include "tests/support/engine_guards.hpp"
+#include "tests/support/sdk_world.hpp"
 #include "tests/support/settings_guard.hpp"
 
 namespace kb::adnet {
@@ -24,20 +24,8 @@ namespace {
 using ::testing::ElementsAre;
 using NetSettings = test::SettingsGuard<Settings, settings, setSettings>;
 
-// A fresh world stepping 0.1 s a frame, so a latency of 0.5 s is five frames.
-struct Net {
-    explicit Net(const Settings& s = {}) : guard(s) {
-        w.clock().setFixedFrameStep(0.1);
-        Log::clear();
-    }
-    void frames(int n, const std::function<void()>& events = {}) {
-        for (int i = 0; i < n; ++i) {
-            Input::beginFrame();
-            if (events) events();
-            w.frame(0);
-        }
-    }
-    void seconds(double s) { frames(static_cast<int>(std::lround(s / 0.1))); }
+struct Net : test::SteppedWorld {
+    explicit Net(const Settings& s = {}) : guard(s) {}
     static std::vector<std::string> lines() {
         std::vector<std::string> out;
         for (const LogLine& l : Log::lines())
@@ -54,10 +42,7 @@ struct Net {
                              });
     }
 
-    test::QuietLog quiet;
-    test::InputGuard input;
     NetSettings guard;
-    World w;
     int completions = 0;
     std::shared_ptr<InterstitialAd> ad;
     std::optional<Error> error;

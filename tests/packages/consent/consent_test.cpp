@@ -12,7 +12,7 @@
 #include "engine/platform/log.hpp"
 #include "engine/render/draw2d.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "tests/support/engine_guards.hpp"
+#include "tests/support/sdk_world.hpp"
 #include "tests/support/settings_guard.hpp"
 
 namespace kb::consent {
@@ -20,24 +20,9 @@ namespace {
 
 using ConsentSettings = test::SettingsGuard<Settings, settings, setSettings>;
 
-struct Service {
-    explicit Service(const Settings& s) : guard(s) {
-        w.clock().setFixedFrameStep(0.1);
-        Log::clear();
-    }
-    void frames(int n, const std::function<void()>& events = {}) {
-        for (int i = 0; i < n; ++i) {
-            Input::beginFrame();
-            if (events) events();
-            w.frame(0);
-        }
-    }
-    void seconds(double s) { frames(static_cast<int>(std::lround(s / 0.1))); }
-
-    test::QuietLog quiet;
-    test::InputGuard input;
+struct Service : test::SteppedWorld {
+    explicit Service(const Settings& s) : guard(s) {}
     ConsentSettings guard;
-    World w;
 };
 
 // What the start-up consent flow goes through: update, then the form if it is required.
