@@ -249,7 +249,7 @@ bool Autoplay::press(const char* type, const char* operation, std::optional<int>
                 return c.type() == type && c.operation() == operation && (!arg || c.arg() == *arg);
             }))
             continue;
-        if (coveringObject(w, *o)) continue;
+        if (coveringObject(w, *o) || !overlayOver(w, *o).empty()) continue;  // an ad has the screen: wait
         if (b->press()) return true;
     }
     return false;

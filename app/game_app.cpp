@@ -38,6 +38,10 @@ GameApp::~GameApp() {
     draw2d_.reset();
     window_.reset();
     Prefs::use(nullptr);
+    analytics::setFolder("");
+    adnet::setSettings(adnetBefore_);
+    consent::setSettings(consentBefore_);
+    analytics::setSettings(analyticsBefore_);
 }
 
 bool GameApp::start() {
@@ -52,6 +56,9 @@ bool GameApp::start() {
     Prefs::use(&prefs_);
 
     if (options_.deviceRamMB) setSystemMemoryOverrideMB(*options_.deviceRamMB);
+    adnetBefore_ = adnet::settings();
+    consentBefore_ = consent::settings();
+    analyticsBefore_ = analytics::settings();
     adnet::setSettings(options_.adnet);
     consent::setSettings(options_.consent);
     analytics::setSettings(options_.analytics);

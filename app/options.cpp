@@ -140,10 +140,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--autoplay plays the game itself: it cannot also run --script";
         return std::nullopt;
     }
-    if (o.headless || !o.script.empty() || o.autoplay) {
-        o.adnet.autoClose = 3;
-        o.consent.answer = consent::Settings::Answer::Consent;
-    } else {
+    if (!o.headless && o.script.empty() && !o.autoplay) {
+        // A player at the window closes the ads and answers the consent form.
         o.adnet.autoClose = 0;
         o.consent.answer = consent::Settings::Answer::Wait;
     }

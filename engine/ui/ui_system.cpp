@@ -322,6 +322,14 @@ bool UiSystem::overlayModal() {
     return false;
 }
 
+std::string UiSystem::overlayAt(glm::vec2 p, glm::vec2 screen) {
+    overlayModal();  // drops the overlays whose owners are gone
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if (auto o = it->lock())
+            if (std::string what = o->coverAt(p, screen); !what.empty()) return what;
+    return {};
+}
+
 bool UiSystem::overlaysTakeInput() {
     if (overlays_.empty()) return false;
     const bool modal = overlayModal();
@@ -345,7 +353,7 @@ bool UiSystem::overlaysTakeInput() {
             }
         }
     }
-    if (!modal && !taken) return false;
+    if (!modal) return taken;  // a press a layer took is not the widgets'; the keys still are the game's
     // The game under a modal layer sees nothing, and what it held lets go without a press.
     letGo();
     Input::holdForFrame();

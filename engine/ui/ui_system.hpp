@@ -65,6 +65,8 @@ public:
     void addOverlay(std::weak_ptr<UiOverlay> overlay);
     // Whether a modal overlay has the screen.
     bool overlayModal();
+    // What the topmost overlay has at p (window pixels), empty when the widgets have it.
+    std::string overlayAt(glm::vec2 p, glm::vec2 screen);
 
     void beginFrame() override;  // pointer, touches and typed text
     void lateFrame() override;   // the caret's clock

@@ -15,6 +15,12 @@ void say(const std::string& text) {
     Log::info("adnet: " + text);
 }
 
+// A call into the network: one log line, and counted.
+void called(const std::string& text) {
+    say(text);
+    if (Network* net = network()) ++net->stats.calls;
+}
+
 std::string adName(const FullScreenAd::State& s) {
     return std::string(name(s.format)) + " " + Log::printable(s.unitId);
 }
@@ -46,7 +52,7 @@ void loadFullScreen(FullScreenAd::Format format, std::string unitId, const Reque
     auto state = std::make_shared<FullScreenAd::State>();
     state->format = format;
     state->unitId = std::move(unitId);
-    say("load " + adName(*state) + extrasText(request));
+    called("load " + adName(*state) + extrasText(request));
     if (!net) return;
     ++net->stats.requests;
     const Settings s = settings();
@@ -66,6 +72,7 @@ void loadFullScreen(FullScreenAd::Format format, std::string unitId, const Reque
                 return;
             }
             state->delivered = true;
+            state->world = World::current();
             state->loadedAt = net->nowMicros();
             ++net->stats.loadsFilled;
             ++net->stats.adsDelivered;
@@ -168,7 +175,7 @@ void Network::closeFullScreen() {
 }
 
 void initialize(std::function<void(const InitStatus&)> done) {
-    say("initialize");
+    called("initialize");
     Network* net = network();
     if (!net) return;
     ++net->stats.initializeCalls;
@@ -277,8 +284,8 @@ BannerView::BannerView(std::string unitId, Size size, Position position) : state
     const float pt = pointSize(screen.x, screen.y);
     size.height = bannerHeight(size, screen.x / pt, screen.y / pt);
     state_->size = size;
-    say("create banner " + Log::printable(state_->unitId) + " " + sizeName(size) + " " +
-        std::string(name(position)));
+    called("create banner " + Log::printable(state_->unitId) + " " + sizeName(size) + " " +
+           std::string(name(position)));
     if (Network* net = network()) {
         ++net->stats.bannersCreated;
         std::erase_if(net->banners, [](const std::weak_ptr<State>& w) { return w.expired(); });
@@ -291,7 +298,7 @@ BannerView::~BannerView() {
 }
 
 void BannerView::load(const Request& request) {
-    say("load banner " + Log::printable(state_->unitId) + extrasText(request));
+    called("load banner " + Log::printable(state_->unitId) + extrasText(request));
     Network* net = network();
     if (!net || state_->destroyed) return;
     ++net->stats.requests;
@@ -318,20 +325,20 @@ void BannerView::load(const Request& request) {
 }
 
 void BannerView::show() {
-    say("show banner " + Log::printable(state_->unitId));
+    called("show banner " + Log::printable(state_->unitId));
     if (state_->destroyed) return;
     state_->hiddenByCall = false;
     state_->visible = state_->loaded;
 }
 
 void BannerView::hide() {
-    say("hide banner " + Log::printable(state_->unitId));
+    called("hide banner " + Log::printable(state_->unitId));
     state_->hiddenByCall = true;
     state_->visible = false;
 }
 
 void BannerView::destroy() {
-    say("destroy banner " + Log::printable(state_->unitId));
+    called("destroy banner " + Log::printable(state_->unitId));
     if (state_->destroyed) return;
     state_->destroyed = true;
     state_->visible = false;
@@ -360,7 +367,7 @@ FullScreenAd::FullScreenAd(std::shared_ptr<State> state) : state_(std::move(stat
 
 FullScreenAd::~FullScreenAd() {
     // Letting go of an ad without destroying it leaks it in a real network: counted and reported.
-    if (!state_->delivered || state_->destroyed) return;
+    if (!state_->delivered || state_->destroyed || World::current() != state_->world) return;
     World* w = World::current();
     Network* net = w ? w->findSystem<Network>() : nullptr;
     if (!net) return;
@@ -372,12 +379,12 @@ bool FullScreenAd::canShow() const {
     Network* net = network();
     const bool can =
         net && state_->delivered && !state_->destroyed && !state_->used && !net->expired(*state_);
-    say("can-show " + adName(*state_) + (can ? ": yes" : ": no"));
+    called("can-show " + adName(*state_) + (can ? ": yes" : ": no"));
     return can;
 }
 
 void FullScreenAd::destroy() {
-    say("destroy " + adName(*state_));
+    called("destroy " + adName(*state_));
     Network* net = network();
     if (state_->destroyed) {
         if (net) ++net->stats.destroyedTwice;
@@ -399,7 +406,7 @@ bool FullScreenAd::destroyed() const {
 }
 
 void FullScreenAd::showAd(std::function<void(const Reward&)> onReward) {
-    say("show " + adName(*state_));
+    called("show " + adName(*state_));
     Network* net = network();
     if (!net) return;
     if (net->onScreen) {

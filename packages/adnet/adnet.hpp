@@ -177,6 +177,7 @@ public:
 
 // What the network of the current world has seen since it was made.
 struct Stats {
+    int calls = 0;  // every call into the network (loads, shows, can-show, banner calls, destroys...)
     int initializeCalls = 0;
     int initialized = 0;  // completions delivered
     int requests = 0;     // loads of every kind, banners included

@@ -26,7 +26,8 @@ struct FullScreenAd::State {
     std::string unitId;
     std::int64_t loadedAt = 0;
     double expiry = 0;
-    bool delivered = false;  // handed to the game by its load's completion
+    bool delivered = false;        // handed to the game by its load's completion
+    const World* world = nullptr;  // whose network delivered it
     bool destroyed = false;
     bool used = false;  // shown, or a show failed
     std::int64_t shownAt = 0;

@@ -57,17 +57,17 @@ public:
             if (closeShown() && closeRect(screen).contains(p)) net_.closeFullScreen();
             return true;
         }
-        for (const auto& weak : net_.banners) {
-            auto b = weak.lock();
-            if (!b || !b->visible) continue;
-            Rect2D r;
-            placeBanner(*b, screen.x, screen.y, r.x, r.y, r.w, r.h);
-            if (r.contains(p)) {
-                Log::info("adnet: click banner " + Log::printable(b->unitId));
-                return true;
-            }
+        if (auto b = bannerAt(p, screen)) {
+            Log::info("adnet: click banner " + Log::printable(b->unitId));
+            return true;
         }
         return false;
+    }
+
+    std::string coverAt(glm::vec2 p, glm::vec2 screen) const override {
+        if (net_.onScreen) return "a full-screen ad (" + std::string(name(net_.onScreen->format())) + ")";
+        if (auto b = bannerAt(p, screen)) return "a banner ad (" + std::string(name(b->position)) + ")";
+        return {};
     }
 
     void draw(Draw2D& d) override {
@@ -81,6 +81,17 @@ public:
     }
 
 private:
+    std::shared_ptr<BannerView::State> bannerAt(glm::vec2 p, glm::vec2 screen) const {
+        // The last made is drawn on top.
+        for (auto it = net_.banners.rbegin(); it != net_.banners.rend(); ++it) {
+            auto b = it->lock();
+            if (!b || !b->visible) continue;
+            Rect2D r;
+            placeBanner(*b, screen.x, screen.y, r.x, r.y, r.w, r.h);
+            if (r.contains(p)) return b;
+        }
+        return nullptr;
+    }
     double shownFor() const {
         const FullScreenAd::State& s = net_.onScreen->state();
         return static_cast<double>(net_.nowMicros() - s.shownAt) / 1e6;

@@ -14,7 +14,9 @@ struct Settings {
     bool showError = false;  // showerror=1: every full-screen show fails (full-screen content failed)
     double expiry = 3600;    // expiry=S: a loaded full-screen ad can no longer show after S (0: never)
     double closeButton = 3;  // button=S: the close button of a full-screen ad appears after S
-    double autoClose = 0;    // close=S: a shown full-screen ad closes by itself after S (0: only its button)
+    // close=S: a shown full-screen ad closes by itself after S, as a player who is not at the window
+    // would close it (0: only its button closes it; the kerbside window run with a player sets 0).
+    double autoClose = 3;
     bool operator==(const Settings&) const = default;
 };
 

@@ -47,6 +47,7 @@ public:
         if (l.decline.contains(p)) svc_.answer(false);
         return true;
     }
+    std::string coverAt(glm::vec2, glm::vec2) const override { return svc_.formUp ? "the consent form" : ""; }
     void draw(Draw2D& d) override {
         if (!svc_.formUp) return;
         const glm::vec2 screen = d.screenSize();

@@ -14,7 +14,8 @@ struct Settings {
     enum class Fail { None, Update, Load, Show };
     Fail error = Fail::None;
     double latency = 0.2;  // latency=S: from each call to its completion
-    // answer=consent|decline|wait: what the player picks on a shown form; wait leaves it to a tap.
+    // answer=consent|decline|wait: what the player picks on a shown form; wait leaves it to a tap (the
+    // kerbside window run with a player sets wait).
     enum class Answer { Consent, Decline, Wait };
     Answer answer = Answer::Consent;
     double answerAfter = 1;  // answer-after=S: how long the form stays up before that answer
