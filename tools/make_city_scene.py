@@ -1100,7 +1100,7 @@ def canvas():
                calls(("Player", "VehicleController", "StartEngine"), ("Canvas/EngineStart", "Activator", "Hide")),
                extra=[{"type": "Activator"}]),
         # Over the intro's picture and its black cut, which it skips.
-        button("Skipbtn", 0.92, 0.93, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False, order=95),
+        button("Skipbtn", 0.92, 0.78, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False, order=95),
         button("PauseButton", 0.05, 0.93, "II", calls((gm, g, "Pause"), (pause, "Activator", "Show")), w=80, h=80),
         {"name": "PausePanel", "active": False,
          "components": [rect(FULL, order=70), {"type": "Image", "color": [0, 0, 0, 0.75]}, {"type": "Activator"}],

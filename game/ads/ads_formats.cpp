@@ -76,6 +76,7 @@ void AdsManager::loadInterstitialSlot(int i) {
 }
 
 void AdsManager::loadInterstitialCustom(int i, std::string unitId) {
+    if (!consented_) return;
     adnet::InterstitialAd::load(
         std::move(unitId), CreateAdRequest(),
         guarded([i](AdsManager& m, InterstitialRef ad, std::optional<adnet::Error> error) {
@@ -122,6 +123,7 @@ KB_DEFINE_SLOT(4)
 template <class Ad>
 void AdsManager::loadInto(std::shared_ptr<Ad> AdsManager::*field, const std::string& unitId,
                           void (AdsManager::*registerEvents)(std::shared_ptr<Ad>), bool logFailure) {
+    if (!consented_) return;
     Ad::load(unitId, CreateAdRequest(),
              guarded([field, registerEvents, logFailure](AdsManager& m, std::shared_ptr<Ad> ad,
                                                          std::optional<adnet::Error> error) {

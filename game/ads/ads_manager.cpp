@@ -115,6 +115,7 @@ void AdsManager::InitializeAdmob() {
         leaveStartScene(world(), homeScene_);
         return;
     }
+    consented_ = true;
     checkForAdIds();
     // The status the network reports is not looked at: the schedule runs whatever it says.
     adnet::initialize(guarded([](AdsManager& m, const adnet::InitStatus&) { m.OnInitializationComp(); }));
@@ -192,7 +193,7 @@ BannerViewRef AdsManager::ShowAdmobBannerCollapsible(BannerViewRef view, adnet::
 
 BannerViewRef AdsManager::createBanner(BannerViewRef view, adnet::Size size, adnet::Position position,
                                        bool collapsible) {
-    if (lowEndDevice()) return {};
+    if (lowEndDevice() || !consented_) return {};
     if (view) view->destroy();
     std::string unitId = testids::kBanner;
     if (!ShowTestAds) {

@@ -154,6 +154,9 @@ private:
             if (AdsManager* m = self.get()) fn(*m, std::forward<decltype(args)>(args)...);
         };
     }
+    // No ad is requested before the consent flow has started the ads: a screen that asks for an ad
+    // earlier (the main menu while the consent form is still up), or in a run without consent, gets none.
+    bool consented_ = false;
     // The scene the manager was made in: the low-memory exit leaves it, and only it.
     int homeScene_ = -1;
 };

@@ -90,11 +90,25 @@ struct AdsWorld {
         cursor = Log::total();
     }
 
-    // Loads the start scene and runs its first frame, so the manager has started.
-    game::AdsManager& launch() {
+    // Loads the start scene and runs its first frame, so the manager has started. With `startAds`
+    // the ads are started as consent would start them, without the first loads of the start-up
+    // schedule, so a test sees only what it asks for.
+    game::AdsManager& launch(bool startAds = true) {
         w.loadSceneNow(0);
         w.frame(0);
-        return manager();
+        game::AdsManager& m = manager();
+        if (!startAds) return m;
+        const bool appOpen = m.showAppOpenAd;
+        m.showAppOpenAd = false;
+        m.InitializeAdmob();
+        for (int i = 0; i < 600 && adnet::stats().initialized == 0; ++i) w.frame(0);
+        for (const char* op : {"LoadVideoAD", "loadAdmobRewardedInterstitial", "loadAdMobInterstital0",
+                               "loadAdMobInterstital1", "loadAdMobInterstital2", "loadAdMobInterstital3",
+                               "loadAdMobInterstital4"})
+            m.cancelInvoke(op);
+        m.showAppOpenAd = appOpen;
+        forget();
+        return m;
     }
     game::AdsManager& manager() { return *game::AdsManager::instance.get(); }
 

@@ -142,10 +142,10 @@ TEST(Interstitials, TheCloseReloadsTheSlotAndNoAppOpenAdFollows) {
     AdsWorld aw;
     aw.configure = [](AdsManager& m) {
         fiveSlots(m);
-        m.showAppOpenAd = true;
         m.appOpenAdID = "open";
     };
     AdsManager& m = aw.launch();
+    m.showAppOpenAd = true;
     m.LoadAppOpenAd();
     m.loadAdMobInterstital0();
     aw.settle();

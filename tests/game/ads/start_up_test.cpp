@@ -38,9 +38,15 @@ TEST(ConsentFlow, OnlyAllowedConsentStartsTheAdsAndOnlyErrorsLeaveTheStartScene)
         s.status = c.status;
         s.answer = c.answer;
         consent::setSettings(s);
-        aw.launch();
+        aw.launch(false);
         aw.run(0.2);
         EXPECT_TRUE(aw.sdk("consent: ").empty()) << "the consent update waits a quarter of a second";
+        // A screen that asks for ads before the consent answer gets none.
+        aw.manager().showAdMobBannerTopLeft();
+        aw.manager().showAdmobInterstitial();
+        aw.manager().ShowAdmobRewardVideoRewardInter();
+        aw.run(0.1);
+        EXPECT_EQ(adnet::stats().requests, 0);
         aw.run(3);
         EXPECT_EQ(aw.w.activeSceneIndex(), c.leavesAtOnce ? 1 : 0);
         EXPECT_EQ(adnet::stats().initializeCalls, c.initialised ? 1 : 0);
@@ -69,7 +75,7 @@ TEST(LowMemoryGate, SmallDevicesGetNoAdsAndLeaveTheStartSceneAtOnce) {
             m.StopShowingAdsOnLowEndDevices = c.gate;
             m.minRamSize = 100;  // the manager sets its own threshold when it starts
         };
-        AdsManager& m = aw.launch();
+        AdsManager& m = aw.launch(false);
         EXPECT_EQ(m.minRamSize, 2048);
         EXPECT_FLOAT_EQ(m.deviceRam, static_cast<float>(c.memory));
         EXPECT_EQ(m.lowEndDevice(), c.lowEnd);
@@ -102,7 +108,7 @@ TEST(ConsentFlow, AnAnswerAfterTheSplashHasLeftChangesNoScene) {
     s.error = consent::Settings::Fail::Update;
     s.latency = 6;  // the answer comes after the splash's 5 s
     consent::setSettings(s);
-    aw.launch();
+    aw.launch(false);
     aw.run(5.1);
     ASSERT_EQ(aw.w.activeSceneName(), "MainMenu");
     aw.run(3);
@@ -112,7 +118,7 @@ TEST(ConsentFlow, AnAnswerAfterTheSplashHasLeftChangesNoScene) {
     AdsWorld low;
     setSystemMemoryOverrideMB(1024);
     low.configure = [](AdsManager& m) { m.StopShowingAdsOnLowEndDevices = true; };
-    low.launch();
+    low.launch(false);
     low.w.loadSceneNow(1);
     low.manager().InitializeAdmob();
     low.run(1);
@@ -121,7 +127,7 @@ TEST(ConsentFlow, AnAnswerAfterTheSplashHasLeftChangesNoScene) {
 
 TEST(AdIds, EmptyIdsAreFilledWithTheTestIdsAndOthersAreKept) {
     AdsWorld aw;
-    AdsManager& m = aw.launch();
+    AdsManager& m = aw.launch(false);
     m.admobBannerIds = {"", "banner-b", ""};
     m.admobInterstitialIds = {"", "", "inter-c"};
     m.admobRewardedInterstitialID = "";
@@ -156,7 +162,7 @@ TEST(StartUpSchedule, FirstLoadsGoOutInOrderAndWaitWhileTimeStandsStill) {
             m.admobRewardedInterstitialID = "rinter";
             m.appOpenAdID = "open";
         };
-        AdsManager& m = aw.launch();
+        AdsManager& m = aw.launch(false);
         m.InitializeAdmob();
         if (frozen) aw.w.clock().setTimeScale(0);
         // Frames counted from the one in which the network reports that it is ready.
@@ -185,7 +191,7 @@ TEST(StartUpSchedule, FirstLoadsGoOutInOrderAndWaitWhileTimeStandsStill) {
 
 TEST(StartUpSchedule, TheAppOpenAdIsLeftOutWhenSwitchedOff) {
     AdsWorld aw;
-    AdsManager& m = aw.launch();
+    AdsManager& m = aw.launch(false);
     m.InitializeAdmob();
     aw.run(8);
     for (const std::string& l : aw.sdk()) EXPECT_FALSE(l.starts_with("load app-open")) << l;
@@ -205,7 +211,7 @@ TEST(ConsentForm, IsShownWhileRequiredAndReloadedAfterEachShow) {
         consent::Settings s;
         s.status = status;
         consent::setSettings(s);
-        aw.launch();
+        aw.launch(false);
         aw.run(4);
         const std::vector<std::string> lines = aw.sdk("consent: ");
         const auto shows = std::count_if(lines.begin(), lines.end(),
@@ -234,7 +240,7 @@ TEST(Analytics, GameStartedIsRecordedOnEachStartWhenTheDependenciesAreThere) {
         s.status = c.status;
         analytics::setSettings(s);
         const std::size_t before = analytics::recordedEvents().size();
-        aw.launch();
+        aw.launch(false);
         aw.run(1);
         aw.w.loadSceneNow(0);  // the scene that holds the script starts again
         aw.run(1);
