@@ -2,18 +2,35 @@
 // The 26 banner combinations of the ads manager (kind and screen position), in the order their fields
 // are declared. Each X(name) is one combination; `bannerView##name` with `Loaded` and `Showing` are its
 // fields.
-#define KB_BANNER_COMBINATIONS(X)                                                                           \
-    X(Top)                                                                                                  \
-    X(Bottom)                                                                                               \
-    X(TopLeft)                                                                                              \
-    X(TopRight)                                                                                             \
-    X(BottomLeft)                                                                                           \
-    X(BottomRight) X(Center) X(RectangleTop) X(RectangleBottom) X(RectangleTopLeft) X(RectangleTopRight)    \
-        X(RectangleBottomLeft) X(RectangleBottomRight) X(RectangleCenter) X(FullAdaptiveCentre)             \
-            X(FullAdaptiveTop) X(FullAdaptiveBottom) X(CustomWidthAdaptiveCentre) X(CustomWidthAdaptiveTop) \
-                X(CustomWidthAdaptiveTopLeft) X(CustomWidthAdaptiveTopRight) X(CustomWidthAdaptiveBottom)   \
-                    X(CustomWidthAdaptiveBottomLeft) X(CustomWidthAdaptiveBottomRight) X(SmartTop)          \
-                        X(SmartBottom)
+// clang-format off
+#define KB_BANNER_COMBINATIONS(X)     \
+    X(Top)                            \
+    X(Bottom)                         \
+    X(TopLeft)                        \
+    X(TopRight)                       \
+    X(BottomLeft)                     \
+    X(BottomRight)                    \
+    X(Center)                         \
+    X(RectangleTop)                   \
+    X(RectangleBottom)                \
+    X(RectangleTopLeft)               \
+    X(RectangleTopRight)              \
+    X(RectangleBottomLeft)            \
+    X(RectangleBottomRight)           \
+    X(RectangleCenter)                \
+    X(FullAdaptiveCentre)             \
+    X(FullAdaptiveTop)                \
+    X(FullAdaptiveBottom)             \
+    X(CustomWidthAdaptiveCentre)      \
+    X(CustomWidthAdaptiveTop)         \
+    X(CustomWidthAdaptiveTopLeft)     \
+    X(CustomWidthAdaptiveTopRight)    \
+    X(CustomWidthAdaptiveBottom)      \
+    X(CustomWidthAdaptiveBottomLeft)  \
+    X(CustomWidthAdaptiveBottomRight) \
+    X(SmartTop)                       \
+    X(SmartBottom)
+// clang-format on
 
 // The show family: X(operation, combination, kind, position). `CustomWidthAdaptiveCentre` has no show.
 #define KB_BANNER_SHOWS(X)                                                                                 \

@@ -67,7 +67,8 @@ public:
         for (int i = 0; i < n; ++i) {
             w.frame(0);
             for (const LogLine& l : Log::takeSince(cursor_))
-                if (l.level == LogLevel::Info && !test::sdkLogLine(l.text)) calls.emplace_back(l.text, w.clock().frame());
+                if (l.level == LogLevel::Info && !test::sdkLogLine(l.text))
+                    calls.emplace_back(l.text, w.clock().frame());
         }
     }
     std::vector<std::string> errors() {
