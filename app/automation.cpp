@@ -190,6 +190,8 @@ Object* Session::resolveObject(const std::string& text) {
 // A player's finger reaches only the topmost thing on the screen: a widget under a panel cannot be
 // tapped, dragged or typed into, so a script may not do it either.
 bool Session::reachable(const Object& o, const std::string& text, const char* doing) {
+    if (const std::string layer = overlayOver(world, o); !layer.empty())
+        return fail("\"" + text + "\" is under " + layer + ": a player cannot " + doing);
     const Object* over = coveringObject(world, o);
     if (over)
         return fail("\"" + text + "\" is covered by \"" + over->path() + "\": a player cannot " + doing);

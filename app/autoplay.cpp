@@ -49,10 +49,10 @@ const Autoplay::Screen Autoplay::screens[] = {
 
 // In the order a new player plays them.
 const Autoplay::Campaign Autoplay::campaigns[] = {
-    {"city", "Main_Menu", "PLAY", "Level_Selection", "Carriermode", "SelectLevel", "GamePlay",
-     "Gameplay003", &game::Level_Selection::LevelNO},
-    {"snow", "Main_Menu", "PLAY", "Level_Selection", "Snowmode", "SelectLevelSnow", "Snow",
-     "GameplaySnow004", &game::Level_Selection::LevelNOSnow},
+    {"city", "Main_Menu", "PLAY", "Level_Selection", "Carriermode", "SelectLevel", "GamePlay", "Gameplay003",
+     &game::Level_Selection::LevelNO},
+    {"snow", "Main_Menu", "PLAY", "Level_Selection", "Snowmode", "SelectLevelSnow", "Snow", "GameplaySnow004",
+     &game::Level_Selection::LevelNOSnow},
 };
 
 namespace {
@@ -264,7 +264,7 @@ bool Autoplay::press(const char* type, const char* operation, std::optional<int>
                 return c.type() == type && c.operation() == operation && (!arg || c.arg() == *arg);
             }))
             continue;
-        if (coveringObject(w, *o)) continue;
+        if (coveringObject(w, *o) || !overlayOver(w, *o).empty()) continue;  // an ad has the screen: wait
         if (b->press()) return true;
     }
     return false;

@@ -17,6 +17,9 @@
 #include "engine/time/random.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/state/keys.hpp"
+#include "packages/adnet/settings.hpp"
+#include "packages/analytics/analytics.hpp"
+#include "packages/consent/settings.hpp"
 
 #ifndef KERBSIDE_DEFAULT_ASSETS
 #define KERBSIDE_DEFAULT_ASSETS "assets"
@@ -50,6 +53,10 @@ GameApp::~GameApp() {
     draw2d_.reset();
     window_.reset();
     Prefs::use(nullptr);
+    analytics::setFolder("");
+    adnet::setSettings(adnetBefore_);
+    consent::setSettings(consentBefore_);
+    analytics::setSettings(analyticsBefore_);
 }
 
 bool GameApp::start() {
@@ -65,6 +72,13 @@ bool GameApp::start() {
     Prefs::use(&prefs_);
 
     if (options_.deviceRamMB) setSystemMemoryOverrideMB(*options_.deviceRamMB);
+    adnetBefore_ = adnet::settings();
+    consentBefore_ = consent::settings();
+    analyticsBefore_ = analytics::settings();
+    adnet::setSettings(options_.adnet);
+    consent::setSettings(options_.consent);
+    analytics::setSettings(options_.analytics);
+    analytics::setFolder(dataDir.string());
     if (!options_.clock.empty()) {
         LocalClock::time_point t;
         if (LocalClock::parseIso(options_.clock, t)) LocalClock::set(t);

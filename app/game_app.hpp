@@ -53,6 +53,10 @@ public:
 
 private:
     Options options_;
+    // The SDK settings found at start, put back when the game ends (tests run many games in one process).
+    adnet::Settings adnetBefore_;
+    consent::Settings consentBefore_;
+    analytics::Settings analyticsBefore_;
     std::filesystem::path assetsDir_;
     PrefsStore prefs_;
     SaveNotice saveNotice_;

@@ -51,11 +51,11 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = parseOptions(args, error);
     if (!options) {
-        std::cerr << "kerbside: " << error << "\n" << usage();
+        std::cerr << "kerbside: " << error << "\n" << fullUsage();
         return 2;
     }
     if (options->help) {
-        std::cout << usage();
+        std::cout << fullUsage();
         return 0;
     }
     if (options->version) {

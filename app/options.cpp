@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "engine/platform/clock.hpp"
 
@@ -29,6 +30,10 @@ const char* usage() {
            "  --help                show this text\n";
 }
 
+std::string fullUsage() {
+    return std::string(usage()) + adnet::settingsHelp() + consent::settingsHelp() + analytics::settingsHelp();
+}
+
 namespace {
 bool parseDouble(const std::string& s, double& out) {
     const char* b = s.data();
@@ -47,6 +52,8 @@ bool parseInt(const std::string& s, I& out) {
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
+    // The SDK options apply over defaults that depend on the whole command line: kept for the end.
+    std::string adnetText, consentText, analyticsText;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         // An empty value would quietly mean the default (the home folder's data, no script), so it
@@ -121,6 +128,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--autoplay-limit needs game seconds above 0, not \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--adnet") {
+            if (!value(adnetText)) return std::nullopt;
+        } else if (a == "--consent") {
+            if (!value(consentText)) return std::nullopt;
+        } else if (a == "--analytics") {
+            if (!value(analyticsText)) return std::nullopt;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
@@ -137,6 +150,27 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     if (o.autoplay && !o.script.empty()) {
         error = "--autoplay plays the game itself: it cannot also run --script";
         return std::nullopt;
+    }
+    if (!o.headless && o.script.empty() && !o.autoplay) {
+        // A player at the window closes the ads and answers the consent form.
+        o.adnet.autoClose = 0;
+        o.consent.answer = consent::Settings::Answer::Wait;
+    }
+    const struct {
+        const char* option;
+        const std::string& text;
+        std::function<std::optional<std::string>()> parse;
+    } sdks[] = {
+        {"--adnet", adnetText, [&] { return adnet::parseSettings(adnetText, o.adnet); }},
+        {"--consent", consentText, [&] { return consent::parseSettings(consentText, o.consent); }},
+        {"--analytics", analyticsText, [&] { return analytics::parseSettings(analyticsText, o.analytics); }},
+    };
+    for (const auto& sdk : sdks) {
+        if (sdk.text.empty()) continue;
+        if (auto bad = sdk.parse()) {
+            error = std::string(sdk.option) + " " + *bad;
+            return std::nullopt;
+        }
     }
     return o;
 }

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "packages/adnet/settings.hpp"
+#include "packages/analytics/settings.hpp"
+#include "packages/consent/settings.hpp"
+
 namespace kb::app {
 
 // A finer step would make a second of game time more frames than a run can play.
@@ -26,10 +30,18 @@ struct Options {
     bool resetProgress = false;  // ask, then move the store aside and end
     bool version = false;
     bool help = false;
+    // The stand-in SDKs (--adnet, --consent, --analytics). With no player at the window (headless, a
+    // script, autoplay) a shown ad closes itself after 3 s and a consent form is answered "consent",
+    // as a player would; otherwise both wait for a tap.
+    adnet::Settings adnet;
+    consent::Settings consent;
+    analytics::Settings analytics;
 };
 
 // Parses argv; on a bad command line returns nullopt and fills `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 const char* usage();
+// usage() and the keys of the SDK options, for --help.
+std::string fullUsage();
 
 }  // namespace kb::app

@@ -18,4 +18,15 @@ const Object* coveringObject(World& world, const Object& widget) {
     return top;
 }
 
+std::string overlayOver(World& world, const Object& widget) {
+    UiSystem* ui = world.findSystem<UiSystem>();
+    if (!ui || !widget.activeInHierarchy()) return {};
+    const glm::ivec2 size = Input::screenSize();
+    const glm::vec2 screen = size.x > 0 && size.y > 0 ? glm::vec2(size) : glm::vec2(1280, 720);
+    ui->layout(screen);
+    const std::optional<Rect2D> r = ui->rectOf(&widget);
+    if (!r) return {};
+    return ui->overlayAt({r->x + r->w / 2, r->y + r->h / 2}, screen);
+}
+
 }  // namespace kb::app

@@ -1279,7 +1279,8 @@ def canvas(g="Gameplay003", city_intro=True, extras=True):
                      ("Canvas/EngineStart", "Activator", "Hide")),
                extra=[{"type": "Activator"}], role="confirm"),
         # Over the intro's picture and its black cut, which it skips.
-        button("Skipbtn", 0.92, 0.93, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False, order=95,
+        # Below the top-right banner that the level selection leaves on screen.
+        button("Skipbtn", 0.92, 0.78, "Skip", calls((gm, g, "Skip")), w=160, h=64, active=False, order=95,
                role="confirm"),
         {"name": "PausePanel", "active": False,
          "components": [rect(FULL, order=70), {"type": "Image", "color": [0, 0, 0, 0.75]}, {"type": "Activator"}],

@@ -35,6 +35,7 @@ World::World() : scheduler_(clock_) {
 }
 
 World::~World() {
+    queue_->close();
     scheduler_.stopAll();
     systemOrder_.clear();
     systems_.clear();
@@ -344,11 +345,6 @@ Asset* World::asset(const std::string& kind, const std::string& name) const {
 
 // ---- the frame ------------------------------------------------------------------------------------
 
-void World::post(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(postMutex_);
-    posted_.push_back(std::move(fn));
-}
-
 template <class Fn>
 void World::eachBehaviour(Fn fn) {
     // Index loop: hooks may add behaviours (they wait for the next frame) or destroy objects (deferred).
@@ -416,12 +412,7 @@ void World::frame(double realSeconds) {
     // 1. Platform input the backend has gathered (the UI turns taps into presses here), then work
     // posted from other threads (SDK completions), between frames.
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beginFrame();
-    std::deque<std::function<void()>> posted;
-    {
-        std::lock_guard<std::mutex> lock(postMutex_);
-        posted.swap(posted_);
-    }
-    for (auto& fn : posted) fn();
+    queue_->runPending();
     // 2. Start hooks.
     runStarts();
     // 3. Fixed physics steps for the scaled time that passed.

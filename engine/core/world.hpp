@@ -11,6 +11,7 @@
 
 #include "engine/core/asset.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/main_queue.hpp"
 #include "engine/core/object.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/sequence.hpp"
@@ -74,8 +75,11 @@ public:
 
     // ---- the frame ----
     void frame(double realSeconds);
-    // Posts work from any thread; it runs on the main thread at the start of the next frame.
-    void post(std::function<void()> fn);
+    // Posts work from any thread; it runs on the main thread at the start of the next frame, after
+    // the platform events (see MainThreadQueue).
+    void post(std::function<void()> fn) { queue_->post(std::move(fn)); }
+    // The queue itself, for threads that may outlive the world: once the world is gone it drops posts.
+    const std::shared_ptr<MainThreadQueue>& mainQueue() const { return queue_; }
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return appPaused_; }
     void dispatchTriggerBegin(Object* a, Object* b);
@@ -200,8 +204,7 @@ private:
     std::uint64_t sceneLoads_ = 0;
     SceneLoadTry lastTry_;
 
-    std::mutex postMutex_;
-    std::deque<std::function<void()>> posted_;
+    std::shared_ptr<MainThreadQueue> queue_ = std::make_shared<MainThreadQueue>();
     bool appPaused_ = false;
     double physicsStep_ = 1.0 / 60.0;
     double physicsCarry_ = 0;

@@ -20,6 +20,7 @@ struct State {
     glm::ivec2 screen{1280, 720};
     float tilt = 0;
     bool controller = false;
+    bool withheld = false;  // holdForFrame
 };
 
 State& s() {
@@ -34,40 +35,42 @@ std::size_t idx(Key k) {
 }  // namespace
 
 bool Input::held(Key k) {
-    return k < Key::Count && s().held[idx(k)];
+    return k < Key::Count && !s().withheld && s().held[idx(k)];
 }
 bool Input::pressed(Key k) {
-    return k < Key::Count && s().pressed[idx(k)];
+    return k < Key::Count && !s().withheld && s().pressed[idx(k)];
 }
 bool Input::released(Key k) {
-    return k < Key::Count && s().released[idx(k)];
+    return k < Key::Count && !s().withheld && s().released[idx(k)];
 }
 glm::vec2 Input::pointer() {
     return s().pointer;
 }
 bool Input::pointerHeld() {
-    return s().pointerHeld;
+    return !s().withheld && s().pointerHeld;
 }
 bool Input::pointerPressed() {
-    return s().pointerPressed;
+    return !s().withheld && s().pointerPressed;
 }
 bool Input::pointerReleased() {
-    return s().pointerReleased;
+    return !s().withheld && s().pointerReleased;
 }
 const std::vector<Touch>& Input::touches() {
-    return s().touches;
+    static const std::vector<Touch> none;
+    return s().withheld ? none : s().touches;
 }
 float Input::axis(int i) {
-    return i >= 0 && i < 4 ? s().axes[static_cast<std::size_t>(i)] : 0.0f;
+    return i >= 0 && i < 4 && !s().withheld ? s().axes[static_cast<std::size_t>(i)] : 0.0f;
 }
 const std::string& Input::typedText() {
-    return s().text;
+    static const std::string none;
+    return s().withheld ? none : s().text;
 }
 glm::ivec2 Input::screenSize() {
     return s().screen;
 }
 float Input::tilt() {
-    return s().tilt;
+    return s().withheld ? 0.0f : s().tilt;
 }
 bool Input::controllerInUse() {
     return s().controller;
@@ -79,6 +82,7 @@ void Input::beginFrame() {
     st.released.fill(false);
     st.pointerPressed = st.pointerReleased = false;
     st.text.clear();
+    st.withheld = false;
     std::erase_if(st.touches, [](const Touch& t) { return t.ended; });
     for (Touch& t : st.touches) t.began = false;
 }
@@ -147,6 +151,12 @@ void Input::setControllerInUse(bool on) {
 }
 void Input::reset() {
     s() = State{};
+}
+void Input::holdForFrame() {
+    s().withheld = true;
+}
+bool Input::heldForFrame() {
+    return s().withheld;
 }
 
 }  // namespace kb

@@ -80,6 +80,11 @@ public:
     static void setControllerInUse(bool on);
     // Forgets everything (tests).
     static void reset();
+    // For the rest of this frame the game reads no input: nothing held or pressed, no touches, axes
+    // and tilt 0 (a layer over the game, such as a full-screen ad, has the screen). The backends keep
+    // writing; the next beginFrame lifts it.
+    static void holdForFrame();
+    static bool heldForFrame();
 };
 
 }  // namespace kb

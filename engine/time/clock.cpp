@@ -10,6 +10,8 @@ void GameClock::beginFrame(double realSeconds) {
     // Exact game time is kept apart from its whole microseconds, so rounding never accumulates.
     carry_ += frameSeconds_ * timeScale_ * 1e6;
     now_ = static_cast<std::int64_t>(std::llround(carry_));
+    realCarry_ += frameSeconds_ * 1e6;
+    realNow_ = static_cast<std::int64_t>(std::llround(realCarry_));
 }
 
 std::int64_t GameClock::toMicros(double seconds) {

@@ -11,6 +11,8 @@ public:
 
     std::int64_t nowMicros() const { return now_; }
     double now() const { return static_cast<double>(now_) / 1e6; }
+    // Unscaled time: the frame times added up, whatever the time scale (what SDKs count in).
+    std::int64_t realMicros() const { return realNow_; }
     std::uint64_t frame() const { return frame_; }
     // Unscaled and scaled seconds of the current frame.
     double frameSeconds() const { return frameSeconds_; }
@@ -28,6 +30,8 @@ public:
 private:
     std::int64_t now_ = 0;
     double carry_ = 0;  // exact game time in microseconds, so 60 frames of 1/60 s make one second
+    std::int64_t realNow_ = 0;
+    double realCarry_ = 0;
     std::uint64_t frame_ = 0;
     double frameSeconds_ = 0;
     double timeScale_ = 1;

@@ -409,9 +409,67 @@ void UiSystem::navigate(bool arrowsKept) {
     if (best) keyFocus_ = Ref<Component>(best->widget);
 }
 
+void UiSystem::addOverlay(std::weak_ptr<UiOverlay> overlay) {
+    overlays_.push_back(std::move(overlay));
+}
+
+bool UiSystem::overlayModal() {
+    std::erase_if(overlays_, [](const std::weak_ptr<UiOverlay>& o) { return o.expired(); });
+    for (const auto& o : overlays_)
+        if (auto p = o.lock(); p && p->modal()) return true;
+    return false;
+}
+
+std::string UiSystem::overlayAt(glm::vec2 p, glm::vec2 screen) {
+    overlayModal();  // drops the overlays whose owners are gone
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if (auto o = it->lock())
+            if (std::string what = o->coverAt(p, screen); !what.empty()) return what;
+    return {};
+}
+
+bool UiSystem::overlaysTakeInput() {
+    if (overlays_.empty()) return false;
+    const bool modal = overlayModal();
+    std::vector<glm::vec2> presses;
+    if (!Input::touches().empty()) {
+        for (const Touch& t : Input::touches())
+            if (t.began) presses.push_back(t.position);
+    } else if (Input::pointerPressed()) {
+        presses.push_back(Input::pointer());
+    }
+    bool taken = false;
+    const glm::vec2 screen(Input::screenSize());
+    for (glm::vec2 p : presses) {
+        // Topmost first; a modal layer takes what reaches it, whatever it does with it.
+        for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
+            auto o = it->lock();
+            if (!o) continue;
+            if (o->press(p, screen) || o->modal()) {
+                taken = true;
+                break;
+            }
+        }
+    }
+    if (!modal) return taken;  // a press a layer took is not the widgets'; the keys still are the game's
+    // The game under a modal layer sees nothing, and what it held lets go without a press.
+    letGo();
+    Input::holdForFrame();
+    return true;
+}
+
+void UiSystem::letGo() {
+    contacts_.clear();
+    for (const Ref<Button>& b : held_)
+        if (Button* p = b.get()) p->setHeld(false);
+    held_.clear();
+}
+
 void UiSystem::beginFrame() {
     const bool arrowsKept = arrowsKept_;
     arrowsKept_ = false;
+    // A full-screen ad or the consent form over the game takes its input, the keys included.
+    if (overlaysTakeInput()) return;
     // Keys move the focus only on the frame they go down; a field being typed into keeps them.
     const bool arrows = Input::pressed(Key::Up) || Input::pressed(Key::Down) || Input::pressed(Key::Left) ||
                         Input::pressed(Key::Right);
@@ -502,10 +560,7 @@ void UiSystem::lateFrame() {
 }
 
 void UiSystem::beforeSceneUnload() {
-    contacts_.clear();
-    for (const Ref<Button>& b : held_)
-        if (Button* p = b.get()) p->setHeld(false);
-    held_.clear();
+    letGo();
     focused_ = nullptr;
 }
 
@@ -570,6 +625,10 @@ void UiSystem::draw(Draw2D& d) {
             d.rect({o.x + o.w - t, o.y, t, o.h}, kFocusRing);
         }
     }
+    std::erase_if(overlays_, [](const std::weak_ptr<UiOverlay>& o) { return o.expired(); });
+    for (const auto& o : overlays_)
+        if (auto p = o.lock()) p->draw(d);
+    d.setTransform(glm::mat3(1));
 }
 
 }  // namespace kb

@@ -4,6 +4,7 @@
 // docs/ui.md is the scene authors' reference for the layout rule, the order and what blocks touches.
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/render/draw2d.hpp"
+#include "engine/ui/overlay.hpp"
 
 namespace kb {
 
@@ -66,12 +68,23 @@ public:
     void join(Component* widget);
     void leave(Component* widget);
 
+    // Layers over the widgets, drawn and asked in the order added (the last one is on top). The UI
+    // keeps them only while their owner does.
+    void addOverlay(std::weak_ptr<UiOverlay> overlay);
+    // Whether a modal overlay has the screen.
+    bool overlayModal();
+    // What the topmost overlay has at p (window pixels), empty when the widgets have it.
+    std::string overlayAt(glm::vec2 p, glm::vec2 screen);
+
     void beginFrame() override;  // pointer, touches and typed text
     void lateFrame() override;   // the caret's clock
     void beforeSceneUnload() override;
     void draw(Draw2D& d);
 
 private:
+    // Offers this frame's presses to the overlays; true when the widgets get no input this frame.
+    bool overlaysTakeInput();
+    void letGo();
     // Typed text, Backspace and Enter for the focused field.
     void typeInto(InputField& f);
     // A pointer or touch that went down on the UI and has not come up yet.
@@ -123,6 +136,7 @@ private:
     Ref<Component> keyFocus_;
     bool arrowsKept_ = false;
     double caretClock_ = 0;  // unscaled seconds since focus or the last edit
+    std::vector<std::weak_ptr<UiOverlay>> overlays_;
 };
 
 }  // namespace kb

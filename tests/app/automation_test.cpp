@@ -10,6 +10,7 @@
 
 #include "app/automation.hpp"
 #include "engine/ui/widgets.hpp"
+#include "packages/adnet/adnet.hpp"
 #include "tests/support/headless_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -87,6 +88,48 @@ INSTANTIATE_TEST_SUITE_P(
                             "a player cannot type into it"},
                     TapCase{"FieldOnTop", Widget::Field, "type Screen/Go hi", -1, true, 0, ""}),
     [](const testing::TestParamInfo<TapCase>& i) { return std::string(i.param.name); });
+
+// An ad or the consent form over a widget takes the tap a player would make there.
+TEST(ScriptTapsUnderAds, AWidgetUnderABannerOrAFullScreenAdCannotBeReached) {
+    test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
+    ASSERT_TRUE(game.app->start());
+    World& w = game.app->world();
+    Object* canvas = w.createObject("Screen");
+    w.addComponent<UiRect>(canvas);
+    for (auto [name, x] : {std::pair{"Corner", 0.9f}, std::pair{"Middle", 0.5f}}) {
+        Object* o = w.createObject(name, canvas);
+        auto* r = w.addComponent<UiRect>(o);
+        r->setAnchors({x, x, 0.95f, 0.95f});
+        r->setOffsets({-40, -20, 40, 20});
+        w.addComponent<Image>(o);
+        w.addComponent<Button>(o);
+    }
+    auto run = [&](const std::string& line) {
+        std::istringstream script(line + "\n");
+        std::ostringstream out, err;
+        Automation automation(*game.app, out, err);
+        const int status = automation.run(script, "ads.txt");
+        return std::pair{status, err.str()};
+    };
+    adnet::BannerView banner("b", adnet::standardBanner(), adnet::Position::TopRight);
+    banner.load({});
+    std::shared_ptr<adnet::InterstitialAd> ad;
+    adnet::InterstitialAd::load("i", {}, [&](auto a, auto) { ad = a; });
+    EXPECT_EQ(run("seconds 1").first, 0);
+    ASSERT_TRUE(ad && banner.visible());
+
+    auto [status, err] = run("press Screen/Corner");
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("\"Screen/Corner\" is under a banner ad (top-right): a player cannot tap it"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(run("press Screen/Middle").first, 0);
+    ad->show();
+    std::tie(status, err) = run("press Screen/Middle");
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("is under a full-screen ad (interstitial)"), std::string::npos) << err;
+    ad->destroy();
+}
 
 // A bad line stops the run with status 2 and says, on the line's number, what is wrong with it; the
 // lines after it do not run. Each case is the whole of a script on the engine's own small scene.

@@ -39,6 +39,25 @@ const BadCommandLine badCommandLines[] = {
     {{"--bogus"}, "unknown option \"--bogus\""},
     {{"--reset-progress", "--script", "-"}, "--reset-progress only resets: start the game again afterwards"},
     {{"--autoplay", "--reset-progress"}, "--reset-progress only resets: start the game again afterwards"},
+    {{"--adnet", ""}, "--adnet needs a value, not an empty text"},
+    {{"--adnet", "fill"}, "--adnet needs key=value pairs, not \"fill\""},
+    {{"--adnet", "fill=1,"}, "--adnet needs key=value pairs, not \"\""},
+    {{"--adnet", "fill=2"}, "--adnet fill needs 1 or 0, not \"2\""},
+    {{"--adnet", "latency=-0.5"}, "--adnet latency needs seconds from 0 to 600, not \"-0.5\""},
+    {{"--adnet", "latency=nan"}, "--adnet latency needs seconds from 0 to 600, not \"nan\""},
+    {{"--adnet", "expiry=1s"}, "--adnet expiry needs seconds from 0 to 86400, not \"1s\""},
+    {{"--adnet", "colour=red"},
+     "--adnet unknown key \"colour\" (fill, latency, loaderror, showerror, expiry, button, close)"},
+    {{"--consent", "status=maybe"},
+     "--consent status needs one of unknown, notrequired, required, obtained (or 0 to 3), not \"maybe\""},
+    {{"--consent", "error=form"},
+     "--consent error needs one of none, update, load, show (or 0 to 3), not \"form\""},
+    {{"--consent", "answer=later"},
+     "--consent answer needs one of consent, decline, wait (or 0 to 2), not \"later\""},
+    {{"--analytics", "status=8"},
+     "--analytics status needs one of available, disabled, invalid, missing, permission, updaterequired, "
+     "updating, other (or 0 to 7), not \"8\""},
+    {{"--analytics", "=3"}, "--analytics needs key=value pairs, not \"=3\""},
 };
 
 TEST(Options, ABadCommandLineNamesTheOption) {
@@ -62,6 +81,33 @@ TEST(Options, GoodValuesAreKept) {
     EXPECT_EQ(o->assetsDir, "a");
     EXPECT_EQ(o->script, "-");
     EXPECT_EQ(o->seed, 7u);
+}
+
+TEST(Options, TheStandInSdksGetTheirSettingsOverDefaultsForWhoeverPlays) {
+    std::string error;
+    auto o = parseOptions({"--adnet", "fill=0,latency=2.5,close=4", "--consent", "status=required,error=load",
+                           "--analytics", "status=missing", "--headless"},
+                          error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_FALSE(o->adnet.fill);
+    EXPECT_EQ(o->adnet.latency, 2.5);
+    EXPECT_EQ(o->adnet.autoClose, 4);
+    EXPECT_EQ(o->adnet.expiry, 3600) << "what is not given keeps its default";
+    EXPECT_EQ(o->consent.status, 2);
+    EXPECT_EQ(o->consent.error, consent::Settings::Fail::Load);
+    EXPECT_EQ(o->consent.answer, consent::Settings::Answer::Consent) << "no player: the stand-in answers";
+    EXPECT_EQ(o->analytics.status, 3);
+
+    // A player at the window closes ads and answers the form with a tap.
+    auto window = parseOptions({}, error);
+    ASSERT_TRUE(window.has_value());
+    EXPECT_EQ(window->adnet.autoClose, 0);
+    EXPECT_EQ(window->consent.answer, consent::Settings::Answer::Wait);
+    EXPECT_EQ(window->consent.status, 3) << "a normal run: consent obtained";
+    EXPECT_TRUE(window->adnet.fill);
+    auto scripted = parseOptions({"--script", "-"}, error);
+    ASSERT_TRUE(scripted.has_value());
+    EXPECT_EQ(scripted->adnet.autoClose, 3);
 }
 
 }  // namespace

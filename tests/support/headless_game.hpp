@@ -23,6 +23,7 @@ struct HeadlessGame {
         o.headless = true;
         o.dataDir = data.path().string();
         o.assetsDir = assets.string();
+        o.adnet.autoClose = 3;  // as in a scripted run: a full-screen ad closes by itself
         app = std::make_unique<app::GameApp>(o);
     }
     World& world() { return app->world(); }

@@ -23,6 +23,7 @@ protected:
         o.headless = false;
         o.dataDir = (dir_.path() / "data").string();
         o.frameStepGiven = true;
+        o.adnet.autoClose = 3;  // as in a scripted run: a full-screen ad closes by itself
         app_ = std::make_unique<app::GameApp>(o);
         std::string why;
         if (!app_->openWindow(why)) GTEST_SKIP() << "no offscreen window here: " << why;

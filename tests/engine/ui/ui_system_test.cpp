@@ -707,5 +707,79 @@ TEST_F(UiKeysTest, LeftAndRightMoveAFocusedSliderByATenthOfItsRange) {
     EXPECT_EQ(focus(), "Exit");
 }
 
+// ---- overlays -----------------------------------------------------------------------------------------
+
+// A layer over the widgets: takes presses inside its rectangle; modal while `cover` is set.
+struct Layer : UiOverlay {
+    Rect2D area;
+    bool cover = false;
+    std::vector<glm::vec2> presses;
+    bool modal() const override { return cover; }
+    bool press(glm::vec2 p, glm::vec2) override {
+        presses.push_back(p);
+        return area.contains(p);
+    }
+    std::string coverAt(glm::vec2 p, glm::vec2) const override { return area.contains(p) ? "the layer" : ""; }
+    void draw(Draw2D& d) override { d.rect(area, {1, 0, 0, 1}); }
+};
+
+TEST_F(UiSystemTest, AnOverlayGetsPressesFirstAndAModalOneHoldsAllInput) {
+    struct Case {
+        const char* name;
+        bool modal;
+        glm::vec2 tap;
+        bool buttonFires;
+        bool keyReaches;
+    };
+    const Case cases[] = {
+        {"a tap beside the layer reaches the button", false, {150, 150}, true, true},
+        {"the layer takes a tap on itself", false, {250, 150}, false, true},
+        {"a modal layer takes every tap and the keys", true, {150, 150}, false, false},
+    };
+    Button* b = button("Play", canvas, 100, 100, 200, 100);
+    auto layer = std::make_shared<Layer>();
+    layer->area = {200, 100, 300, 300};
+    ui->addOverlay(layer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe->calls.clear();
+        layer->cover = c.modal;
+        bool held = false;
+        frame([&] {
+            Input::setPointer(c.tap, true);
+            Input::setKey(Key::W, true);
+        });
+        held = Input::held(Key::W);
+        pointer(c.tap, false);
+        frame([] { Input::setKey(Key::W, false); });
+        EXPECT_EQ(held, c.keyReaches);
+        EXPECT_EQ(probe->calls, c.buttonFires ? Calls{"SetName Play"} : Calls{});
+        EXPECT_FALSE(b->held());
+    }
+    EXPECT_EQ(layer->presses.size(), 3u);
+
+    // A press held on the button when a modal layer comes lets go without firing.
+    layer->cover = false;
+    probe->calls.clear();
+    pointer({150, 150}, true);
+    EXPECT_TRUE(b->held());
+    layer->cover = true;
+    pointer({150, 150}, true);
+    layer->cover = false;
+    pointer({150, 150}, false);
+    EXPECT_FALSE(b->held());
+    EXPECT_THAT(probe->calls, ::testing::IsEmpty());
+
+    // Drawn over the widgets; gone with its owner.
+    RecordingDraw2D d;
+    ui->draw(d);
+    ASSERT_FALSE(d.calls.empty());
+    EXPECT_EQ(d.calls.back().rect, layer->area);
+    layer.reset();
+    RecordingDraw2D after;
+    ui->draw(after);
+    EXPECT_NE(after.calls.back().color, glm::vec4(1, 0, 0, 1));
+}
+
 }  // namespace
 }  // namespace kb

@@ -6,18 +6,20 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/log.hpp"
 #include "game/missions/register.hpp"
+#include "tests/game/ads/ads_world.hpp"
 #include "tests/support/engine_guards.hpp"
 #include "tests/support/game_guards.hpp"
+#include "tests/support/sdk_lines.hpp"
 
 namespace kb::game {
 namespace {
 
-struct AdsWorld {
+struct InstanceWorld {
     kb::test::QuietLog quietLog;
     kb::test::GameStateGuard gameState;
     World w;
     std::size_t cursor;
-    AdsWorld() {
+    InstanceWorld() {
         registerGameTypes();
         w.clock().setFixedFrameStep(1.0 / 60);
         w.setSceneList({"Start", "MainMenu"});
@@ -37,7 +39,7 @@ struct AdsWorld {
 };
 
 TEST(AdsManagerInstance, TheFirstManagerStaysAndALaterOneRemovesItself) {
-    AdsWorld aw;
+    InstanceWorld aw;
     aw.w.loadSceneNow(0);
     aw.w.frame(0);
     ASSERT_TRUE(AdsManager::instance);
@@ -56,7 +58,7 @@ TEST(AdsManagerInstance, TheFirstManagerStaysAndALaterOneRemovesItself) {
 }
 
 TEST(AdsManagerInstance, AManagerTakesOverWhenTheOldOneIsGone) {
-    AdsWorld aw;
+    InstanceWorld aw;
     aw.w.loadSceneNow(0);
     aw.w.frame(0);
     Ref<AdsManager> first = AdsManager::instance;
@@ -70,22 +72,38 @@ TEST(AdsManagerInstance, AManagerTakesOverWhenTheOldOneIsGone) {
     EXPECT_EQ(AdsManager::instance->object()->scene(), -1) << "marked to survive scene loads";
 }
 
-TEST(AdsManagerCalls, EachReturnsAtOnceAndWritesOneLineNamedAfterIt) {
-    AdsWorld aw;
-    aw.w.loadSceneNow(0);
-    aw.w.frame(0);
-    aw.w.clock().setTimeScale(0.5);
-    aw.w.setMasterVolume(0.3f);
-    for (const char* op : {"showAdmobInterstitial", "showAdMobBannerTopLeft", "showAdMobBannerTopRight",
-                           "hideAdmobTopLeftBanner", "hideAdmobTopRightBanner"}) {
-        SCOPED_TRACE(op);
-        Log::takeSince(aw.cursor);
-        ASSERT_TRUE(callOperation(*AdsManager::instance.get(), op)) << "bound by name, as buttons call it";
-        auto lines = Log::takeSince(aw.cursor);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0], (LogLine{LogLevel::Info, op}));
-        EXPECT_EQ(aw.w.clock().timeScale(), 0.5);
-        EXPECT_FLOAT_EQ(aw.w.masterVolume(), 0.3f);
+// What every screen relies on: each call returns in the same frame, writes its name, and leaves the
+// time scale and the volume alone, also while a full-screen ad covers the game.
+TEST(AdsManagerCalls, EachReturnsAtOnceAndWritesItsNameAlsoUnderAFullScreenAd) {
+    for (bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "an interstitial on screen" : "nothing on screen");
+        test::AdsWorld aw;
+        aw.configure = [](AdsManager& m) { m.admobInterstitialIds = {"i0"}; };
+        AdsManager& m = aw.launch();
+        if (covered) {
+            m.loadAdMobInterstital0();
+            aw.settle();
+            m.showAdmobInterstitial();
+            aw.run(0.1);
+            ASSERT_TRUE(adnet::fullScreenOnScreen());
+        }
+        aw.w.clock().setTimeScale(0.5);
+        aw.w.setMasterVolume(0.3f);
+        const auto frame = aw.w.clock().frame();
+        for (const char* op : {"showAdmobInterstitial", "showAdMobBannerTopLeft", "showAdMobBannerTopRight",
+                               "hideAdmobTopLeftBanner", "hideAdmobTopRightBanner"}) {
+            SCOPED_TRACE(op);
+            aw.forget();
+            ASSERT_TRUE(callOperation(m, op)) << "bound by name, as buttons call it";
+            std::vector<std::string> own;
+            for (const LogLine& l : Log::takeSince(aw.cursor))
+                if (!test::sdkLogLine(l.text)) own.push_back(l.text);
+            EXPECT_EQ(own, std::vector<std::string>{op});
+            EXPECT_EQ(aw.w.clock().timeScale(), 0.5);
+            EXPECT_FLOAT_EQ(aw.w.masterVolume(), 0.3f);
+        }
+        EXPECT_EQ(aw.w.clock().frame(), frame);
+        EXPECT_LE(adnet::stats().maxFullScreenOnScreen, 1);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "game/state/level_selection.hpp"
 #include "tests/support/engine_guards.hpp"
 #include "tests/support/game_guards.hpp"
+#include "tests/support/sdk_lines.hpp"
 
 namespace kb::game {
 namespace {
@@ -66,7 +67,8 @@ public:
         for (int i = 0; i < n; ++i) {
             w.frame(0);
             for (const LogLine& l : Log::takeSince(cursor_))
-                if (l.level == LogLevel::Info) calls.emplace_back(l.text, w.clock().frame());
+                if (l.level == LogLevel::Info && !test::sdkLogLine(l.text))
+                    calls.emplace_back(l.text, w.clock().frame());
         }
     }
     std::vector<std::string> errors() {

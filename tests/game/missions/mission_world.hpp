@@ -31,6 +31,7 @@
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "tests/support/engine_guards.hpp"
 #include "tests/support/game_guards.hpp"
+#include "tests/support/sdk_lines.hpp"
 
 namespace kb::game::test {
 
@@ -318,7 +319,7 @@ public:
     std::vector<std::string> takeLog(LogLevel level) {
         std::vector<std::string> out;
         for (const LogLine& l : Log::takeSince(cursor))
-            if (l.level == level) out.push_back(l.text);
+            if (l.level == level && !kb::test::sdkLogLine(l.text)) out.push_back(l.text);
         return out;
     }
 
