@@ -49,10 +49,10 @@ const Autoplay::Screen Autoplay::screens[] = {
 
 // In the order a new player plays them.
 const Autoplay::Campaign Autoplay::campaigns[] = {
-    {"city", "Main_Menu", "PLAY", "Level_Selection", "Carriermode", "SelectLevel", "GamePlay",
-     "Gameplay003", &game::Level_Selection::LevelNO},
-    {"snow", "Main_Menu", "PLAY", "Level_Selection", "Snowmode", "SelectLevelSnow", "Snow",
-     "GameplaySnow004", &game::Level_Selection::LevelNOSnow},
+    {"city", "Main_Menu", "PLAY", "Level_Selection", "Carriermode", "SelectLevel", "GamePlay", "Gameplay003",
+     &game::Level_Selection::LevelNO},
+    {"snow", "Main_Menu", "PLAY", "Level_Selection", "Snowmode", "SelectLevelSnow", "Snow", "GameplaySnow004",
+     &game::Level_Selection::LevelNOSnow},
 };
 
 namespace {
