@@ -1243,11 +1243,12 @@ def driving_hud(g="Gameplay003", city_intro=True, extras=True):
                    calls(("Map", "LargeMap", "ShowMapButton"), ("Player/MapMarker", "Activator", "Show")), **side),
             button("DoorOpen", 0.08, 0.58, "Door open", calls((gm, g, "DoorOpen")), **side),
             button("DoorClose", 0.08, 0.48, "Door close", calls((gm, g, "DoorClose")), **side),
-            {"name": "Timer", "components": [at_point(0.7, 0.95, 140, 44),
+            # Under the top-right banner that stays from the level selection.
+            {"name": "Timer", "components": [at_point(0.7, 0.82, 140, 44),
                                              {"type": "Image", "color": [0, 0, 0, 0.45], "blocksTouches": False},
                                              {"type": "Label", "text": "00:00", "fontSize": 30}]}]
     if city_intro:
-        kids.append({"name": "Pic", "components": [at_point(0.5, 0.86, 620, 56),
+        kids.append({"name": "Pic", "components": [at_point(0.5, 0.73, 620, 56),
                                                    {"type": "Image", "color": [0, 0, 0, 0.5]},
                                                    {"type": "Label", "text": "Follow the green arrows to the bus stop"}]})
     kids.append(guide_mark())
@@ -1263,9 +1264,10 @@ def canvas(g="Gameplay003", city_intro=True, extras=True):
     kids = [
         # "Level 1": the caption ends and the number starts at the middle, a space apart; the code
         # sets only the number.
-        {"name": "LevelCaption", "components": [rect((0.5, 0.95, 0.5, 0.95), (-160, -25, -4, 25)),
+        # Below the banners at the top of the screen.
+        {"name": "LevelCaption", "components": [rect((0.5, 0.82, 0.5, 0.82), (-160, -25, -4, 25)),
                                                 {"type": "Label", "text": "Level", "align": "right"}]},
-        {"name": "LevelNo", "components": [rect((0.5, 0.95, 0.5, 0.95), (6, -25, 86, 25)),
+        {"name": "LevelNo", "components": [rect((0.5, 0.82, 0.5, 0.82), (6, -25, 86, 25)),
                                            {"type": "Label", "text": "1", "align": "left"}]},
         controls(),
         driving_hud(g, city_intro, extras),
@@ -1300,7 +1302,7 @@ def canvas(g="Gameplay003", city_intro=True, extras=True):
                                slider("SoundSlider", 0.62, 0.26, 0.0, 1.0, 1.0)])]},
         *([settings_panel(g),
            # The full-screen map's way back to the driving view.
-           button("CloseMap", 0.92, 0.93, "Close map",
+           button("CloseMap", 0.92, 0.78, "Close map",
                   calls(("Map", "LargeMap", "CloseMapButton"), ("Player/MapMarker", "Activator", "Hide")), w=200,
                   h=64, active=False, order=65, role="back")] if extras else []),
         {"name": "Level_passed", "active": False,

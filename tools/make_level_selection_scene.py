@@ -98,13 +98,15 @@ def button(name, ax, ay, w, h, caption, color, on_click, size=32, children=None)
 
 def cash_badge(name, label):
     """The cash balance, top right: the script writes the number into `label`."""
-    return obj(name, [rect((1, 1, 1, 1), (-300, -86, -24, -24)), image([0, 0, 0, 0.45])], [
+    # Below the banner that the main menu leaves at the top right.
+    return obj(name, [rect((1, 1, 1, 1), (-300, -186, -24, -124)), image([0, 0, 0, 0.45])], [
         obj("Caption", [rect((0, 0, 0.45, 1)), text("Cash", 26, [1, 0.85, 0.3, 1])]),
         obj(label, [rect((0.42, 0, 1, 1), (0, 0, -16, 0)), text("0", 34, align="right")])])
 
 
 def back_button(name, operation):
-    return obj(name, [rect((0, 1, 0, 1), (24, -86, 204, -24)), image([0.85, 0.22, 0.2, 1]), text("< Back", 30),
+    # Below the banner that the main menu leaves at the top left.
+    return obj(name, [rect((0, 1, 0, 1), (24, -186, 204, -124)), image([0.85, 0.22, 0.2, 1]), text("< Back", 30),
                       {"type": "Button", "role": "back", "onClick": [call(operation)]}])
 
 
@@ -158,7 +160,7 @@ def level_tile(look, i):
 
 def grid_panel(key):
     look = CAMPAIGNS[key]
-    kids = [obj("Title", [at_point(0.5, 0.9, 600, 70), text(look["title"], 48)]),
+    kids = [obj("Title", [at_point(0.5, 0.8, 600, 70), text(look["title"], 48)]),
             back_button("Back", "BackModeToLevel")]
     if key == "city":
         # One cash label serves the level panels; the city grid, where most players spend their time,
@@ -184,7 +186,7 @@ def mode_card(name, ax, caption, subtitle, color, operation, role=None):
 
 def mode_panel():
     return obj("ModePanel", [rect(FULL)], [
-        obj("Title", [at_point(0.5, 0.88, 700, 80), text("Choose your route", 52)]),
+        obj("Title", [at_point(0.5, 0.8, 700, 80), text("Choose your route", 52)]),
         back_button("Back", "BackToMain"),
         cash_badge("Cash", "ModeCash"),
         mode_card("City", 0.25, "City", "Ten routes downtown", [0.93, 0.5, 0.1, 1], "Carriermode", role="confirm"),

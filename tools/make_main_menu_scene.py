@@ -157,14 +157,14 @@ def menu_page():
             label("Title", 0.5, 0.62, "KERBSIDE", w=520, h=60, size=56, color=(1, 0.8, 0.2, 1)),
             label("Subtitle", 0.5, 0.2, "city bus driver", w=520, h=30, size=22, color=(0.8, 0.88, 1, 1))],
             blocks=False),
-        # The driver's card opens the profile.
-        obj("ProfileBtn", [at_point(0.15, 0.8, 300, 96), {"type": "Image", "color": [0.05, 0.08, 0.15, 0.8]},
+        # The driver's card opens the profile. It and the cash stand clear of the two banners at the top.
+        obj("ProfileBtn", [at_point(0.15, 0.765, 300, 96), {"type": "Image", "color": [0.05, 0.08, 0.15, 0.8]},
                            {"type": "Button", "onClick": [hide(MENU), show(P)]}], [
             box("Frame", 0.16, 0.5, 80, 80, [0.2, 0.32, 0.5, 1], pictures, blocks=False),
             label("PlayerName", 0.64, 0.64, "", w=190, h=36, size=26, align="left"),
             label("Hint", 0.64, 0.28, "Driver profile >", w=190, h=28, size=20, color=(1, 0.8, 0.2, 1),
                   align="left")]),
-        box("CashBar", 0.87, 0.8, 260, 70, [0.05, 0.08, 0.15, 0.8], [
+        box("CashBar", 0.87, 0.78, 260, 70, [0.05, 0.08, 0.15, 0.8], [
             box("Coin", 0.14, 0.5, 40, 40, [1, 0.8, 0.2, 1],
                 [label("Sign", 0.5, 0.5, "$", w=40, h=40, size=28, color=(0.45, 0.3, 0.0, 1))], blocks=False),
             label("Caption", 0.42, 0.5, "Cash", w=90, h=40, size=24, color=(1, 0.85, 0.3, 1), align="left"),
