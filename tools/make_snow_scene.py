@@ -615,6 +615,11 @@ def level_root(k, start, pick, drop, snow_s):
 # ---- the scene ----------------------------------------------------------------------------------
 
 GUIDANCE = True
+# The overhead map's eye: high over the middle of the loop, looking straight down with north up.
+_MAP_MID = ((min(c[0] for c in CORNERS) + max(c[0] for c in CORNERS)) / 2,
+            (min(c[1] for c in CORNERS) + max(c[1] for c in CORNERS)) / 2)
+MAP_EYE = (_MAP_MID[0], 290.0, _MAP_MID[1])
+MAP_AT = (_MAP_MID[0], 0.0, _MAP_MID[1] + 1)
 SNOW_STARTS = 740.0  # metres along the loop: level number 0's way meets the falling snow here
 
 
@@ -668,8 +673,8 @@ def scene(with_scripts=True):
         "L1cam": "L1cam", "L1cam2": "L1cam2", "L1Bus": f"{lv(1)}/L1Bus", "L4Cam": "L4Cam",
         "Blackpanel": "Canvas/Blackpanel", "Player": "Player", "Loading": "Canvas/Loading",
         "SnowParticale": "SnowParticale", "completeTextcash": "Canvas/Level_passed/completeTextcash",
-        "LevelNo": "Canvas/LevelNo", "snow": "Player", "SensitivitySlider": "Canvas/PausePanel/SensitivitySlider",
-        "MusicSlider": "Canvas/PausePanel/MusicSlider", "SoundSlider": "Canvas/PausePanel/SoundSlider",
+        "LevelNo": "Canvas/LevelNo", "snow": "Player", "SensitivitySlider": "Canvas/SettingsPanel/SensitivitySlider",
+        "MusicSlider": "Canvas/SettingsPanel/MusicSlider", "SoundSlider": "Canvas/SettingsPanel/SoundSlider",
         "Sound": "GameManager", "b": 0, "clickCounter": 0, "Counter": 0}
 
     # The level-0 intro: the valley from above the village, then the stop where the first passengers
@@ -703,7 +708,7 @@ def scene(with_scripts=True):
            # The stop and angle cameras see the same pale sky.
            "override": {**{f"CameraAngles/Angle{i}": {"components": {"Camera": clear}} for i in range(5)},
                         "PlayerCam": {"components": {"Camera": clear}}}}
-    ui = city.canvas("GameplaySnow004", city_intro=False, extras=False)
+    ui = city.canvas("GameplaySnow004", city_intro=False, extras=True)
     if not with_scripts:
         strip_calls(ui, "GameplaySnow004")
     objects = [
@@ -722,6 +727,17 @@ def scene(with_scripts=True):
         {"name": "SnowParticale", "position": [0, 30, 0],
          "components": [{"type": "ParticleEmitter", "kind": "snow", "rate": 1400}]},
         {"name": "Valley", "children": [ground(), road(), bridge_root, *scenery]},
+        # The full-screen map: straight down over the whole loop, clear of the fog and above the snowfall,
+        # above every other camera.
+        {"name": "MapCamera", "active": False, "position": list(MAP_EYE), "rotation": look(MAP_EYE, MAP_AT),
+         "components": [{"type": "Camera", "depth": 6, "far": 1000, "fog": False, **clear}]},
+        {"name": "Map", "components": [{"type": "LargeMap", "map": "MapCamera", "mainCamera": "rcc_cam",
+                                        "mapParts": "Canvas/DrivingHud", "closeMapButton": "Canvas/CloseMap"}]},
+        # The level's time on the HUD, from the engine start to the last drop-off. Its Manager field is
+        # the city controller's: the snow timer holds none.
+        {"name": "LevelTimer", "components": [{"type": "Timer_Script", "TimeStart": 0,
+                                               "timeText": "Canvas/DrivingHud/Timer",
+                                               "finalTimeText": "Canvas/Level_passed/FinalTime"}]},
         levels,
         figure_root,
         ui,
