@@ -1229,8 +1229,9 @@ def settings_panel(g="Gameplay003"):
                 button("Back", 0.5, 0.08, "Back", calls((panel, "Activator", "Hide")), role="back")]}
 
 
-def driving_hud(g="Gameplay003", city_intro=True, extras=True):
-    """What the driver has on screen besides the controls; the full-screen map hides it."""
+def driving_hud(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
+    """What the driver has on screen besides the controls; the full-screen map hides it. `map_shows`:
+    objects shown with the map, besides the bus's mark."""
     gm = "GameManager"
     pause = "Canvas/PausePanel"
     side = dict(w=150, h=60)
@@ -1240,7 +1241,8 @@ def driving_hud(g="Gameplay003", city_intro=True, extras=True):
         kids += [
             button("CameraButton", 0.08, 0.8, "View", calls((gm, g, "cameraAngels")), **side),
             button("MapButton", 0.08, 0.7, "Map",
-                   calls(("Map", "LargeMap", "ShowMapButton"), ("Player/MapMarker", "Activator", "Show")), **side),
+                   calls(("Map", "LargeMap", "ShowMapButton"), ("Player/MapMarker", "Activator", "Show"),
+                         *[(o, "Activator", "Show") for o in map_shows]), **side),
             button("DoorOpen", 0.08, 0.58, "Door open", calls((gm, g, "DoorOpen")), **side),
             button("DoorClose", 0.08, 0.48, "Door close", calls((gm, g, "DoorClose")), **side),
             # Under the top-right banner that stays from the level selection.
@@ -1255,10 +1257,11 @@ def driving_hud(g="Gameplay003", city_intro=True, extras=True):
     return {"name": "DrivingHud", "components": [rect(FULL)], "children": kids}
 
 
-def canvas(g="Gameplay003", city_intro=True, extras=True):
+def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
     """The level's UI, its buttons bound to the mission controller of type `g`. The city's level-0
     intro adds its opening picture and the hint under the level label. `extras`: the settings panel
-    behind the pause panel, the view, map and door buttons and the level timer."""
+    behind the pause panel, the view, map and door buttons and the level timer; `map_shows`, objects that
+    the map shows and hides with the bus's mark."""
     gm = "GameManager"
     pause = "Canvas/PausePanel"
     kids = [
@@ -1270,7 +1273,7 @@ def canvas(g="Gameplay003", city_intro=True, extras=True):
         {"name": "LevelNo", "components": [rect((0.5, 0.82, 0.5, 0.82), (6, -25, 86, 25)),
                                            {"type": "Label", "text": "1", "align": "left"}]},
         controls(),
-        driving_hud(g, city_intro, extras),
+        driving_hud(g, city_intro, extras, map_shows),
         # Puts a stuck or tipped bus back on the way; shown with the guide mark while the player drives.
         button("Recover", 0.92, 0.5, "Recover", calls(("Guidance", "RouteGuide", "Recover")), w=170, h=64,
                active=False),
@@ -1303,7 +1306,8 @@ def canvas(g="Gameplay003", city_intro=True, extras=True):
         *([settings_panel(g),
            # The full-screen map's way back to the driving view.
            button("CloseMap", 0.92, 0.78, "Close map",
-                  calls(("Map", "LargeMap", "CloseMapButton"), ("Player/MapMarker", "Activator", "Hide")), w=200,
+                  calls(("Map", "LargeMap", "CloseMapButton"), ("Player/MapMarker", "Activator", "Hide"),
+                        *[(o, "Activator", "Hide") for o in map_shows]), w=200,
                   h=64, active=False, order=65, role="back")] if extras else []),
         {"name": "Level_passed", "active": False,
          "components": [rect(FULL, order=80), {"type": "Image", "color": [0.05, 0.2, 0.1, 0.85]}],

@@ -225,6 +225,8 @@ def snow_assets():
         "Shutter": (0.55, 0.15, 0.12), "PoleRed": (0.9, 0.25, 0.1), "Stone": (0.6, 0.6, 0.62),
         "Steel": (0.3, 0.33, 0.38), "ChurchRoof": (0.25, 0.28, 0.32), "SnowBus": (0.8, 0.2, 0.15),
     }
+    # The overhead map's route: bright over the grey road, the way to the pick-up and on to the drop-off.
+    plain.update({"MapRouteToPickUp": (0.1, 0.85, 0.25), "MapRouteToDropOff": (0.15, 0.45, 1.0)})
     materials = {name: {"mainTexture": "White", "color": [*c, 1]} for name, c in plain.items()}
     # Chalets: a window on every 3 m bay and every 2.8 m floor, warm light behind the panes.
     materials["Chalet"] = {"mainTexture": "White", "color": [0.55, 0.36, 0.22, 1], "tile": [3, 2.8],
@@ -537,6 +539,27 @@ def route_arrows(a, b, name, active):
     return o, pts
 
 
+MAP_ROUTE_STEP, MAP_ROUTE_STEP_BEND, MAP_ROUTE_WIDTH = 12, 4, 3.0
+
+
+def map_route(legs):
+    """The level's way drawn for the overhead map, over the lane it drives in: shown with the map only."""
+    kids = []
+    for leg, material in zip(legs, ("MapRouteToPickUp", "MapRouteToDropOff")[-len(legs):]):
+        i = 0
+        while i < len(leg) - 1:
+            j = min(len(leg) - 1, i + (MAP_ROUTE_STEP_BEND if leg[i][3] else MAP_ROUTE_STEP))
+            a, b = leg[i], leg[j]
+            d = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
+            flat_len = math.hypot(d[0], d[2])
+            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 + 0.05, (a[2] + b[2]) / 2)
+            rot = [-math.degrees(math.atan2(d[1], flat_len)), yaw_of_heading((d[0], d[2])), 0]
+            kids.append(visual(f"Line{len(kids)}", "box", material, mid,
+                               (MAP_ROUTE_WIDTH, 0.05, math.hypot(flat_len, d[1]) + 0.5), rot))
+            i = j
+    return {"name": "MapRoute", "active": False, "components": [{"type": "Activator"}], "children": kids}
+
+
 def check_level(k, start, pick, drop, solids):
     """Level number k: its placements stand on flat road clear of each other and of what is solid, and
     only the strong-engine levels cross the ridge."""
@@ -573,7 +596,7 @@ def platform(name, bay):
     return block(name, c, (PAVEMENT, KERB_HEIGHT, 18), "Stone", [0, bay.yaw, 0])
 
 
-def level_root(k, start, pick, drop, snow_s):
+def level_root(k, start, pick, drop, snow_s, legs):
     """Level root L<k+1> (stop k+1): marks, markers, route arrows, path points, shelter, walkers."""
     stop = k + 1
     if k == 0:
@@ -597,7 +620,7 @@ def level_root(k, start, pick, drop, snow_s):
         # No pick-up stop to drive into: the bus stands at it. The drop-off stands ready from the start.
         over["PickUp"] = {"tag": "", "active": False, **place_keys(pick)}
         over["DropOff"] = dict(tag=f"Drop{stop}", active=True, **place_keys(drop))
-    kids = [to_pick, to_drop, platform("PickUpPlatform", pick), platform("DropOffPlatform", drop)]
+    kids = [to_pick, to_drop, platform("PickUpPlatform", pick), platform("DropOffPlatform", drop), map_route(legs)]
     for i in range(WALKER_COUNTS[k]):
         p = pick.world((QUEUE_X, WALK_FLOOR, QUEUE_FIRST_Z - QUEUE_STEP * i))
         kids.append({"prefab": "Walker", "name": f"Walker{i + 1}", "tag": f"Men{i}", "position": list(p),
@@ -615,6 +638,14 @@ def level_root(k, start, pick, drop, snow_s):
 # ---- the scene ----------------------------------------------------------------------------------
 
 GUIDANCE = True
+# The overhead map's eye: high over the loop, looking straight down with north up, a little south of
+# its middle so that the whole road shows above the driving controls at the foot of the screen. Its near
+# plane stands close to the ground: from that height the road and the snow beside it would flicker.
+_MAP_MID = ((min(c[0] for c in CORNERS) + max(c[0] for c in CORNERS)) / 2,
+            (min(c[1] for c in CORNERS) + max(c[1] for c in CORNERS)) / 2)
+MAP_EYE = (_MAP_MID[0], 345.0, _MAP_MID[1] - 40.0)
+MAP_AT = (MAP_EYE[0], 0.0, MAP_EYE[2] + 1)
+MAP_NEAR = 200.0
 SNOW_STARTS = 740.0  # metres along the loop: level number 0's way meets the falling snow here
 
 
@@ -632,14 +663,14 @@ def scene(with_scripts=True):
     scenery = village(bays)
     solids = [(h["name"], (h["position"][0], h["position"][2]), (14, 14))
               for h in scenery[0]["children"]]
-    for k in range(len(LEVELS)):
-        check_level(k, starts[k], picks[k], drops[k], solids)
+    legs = [check_level(k, starts[k], picks[k], drops[k], solids) for k in range(len(LEVELS))]
     s0 = LEVELS[0][0]
     if not (s0[0] < SNOW_STARTS < s0[2]):
         raise GeometryError("level number 0 does not meet the falling snow after its boarding")
 
     levels = {"name": "Levels", "children": [
-        level_root(k, starts[k], picks[k], drops[k], SNOW_STARTS if k == 0 else None) for k in range(len(LEVELS))]}
+        level_root(k, starts[k], picks[k], drops[k], SNOW_STARTS if k == 0 else None, legs[k])
+        for k in range(len(LEVELS))]}
     figure_root = {"name": "DropOffFigures", "children": city.figures(drops, DROP_FIGURES, FIGURE_COUNT, 0)}
 
     lv = lambda k: f"Levels/L{k}"
@@ -668,8 +699,8 @@ def scene(with_scripts=True):
         "L1cam": "L1cam", "L1cam2": "L1cam2", "L1Bus": f"{lv(1)}/L1Bus", "L4Cam": "L4Cam",
         "Blackpanel": "Canvas/Blackpanel", "Player": "Player", "Loading": "Canvas/Loading",
         "SnowParticale": "SnowParticale", "completeTextcash": "Canvas/Level_passed/completeTextcash",
-        "LevelNo": "Canvas/LevelNo", "snow": "Player", "SensitivitySlider": "Canvas/PausePanel/SensitivitySlider",
-        "MusicSlider": "Canvas/PausePanel/MusicSlider", "SoundSlider": "Canvas/PausePanel/SoundSlider",
+        "LevelNo": "Canvas/LevelNo", "snow": "Player", "SensitivitySlider": "Canvas/SettingsPanel/SensitivitySlider",
+        "MusicSlider": "Canvas/SettingsPanel/MusicSlider", "SoundSlider": "Canvas/SettingsPanel/SoundSlider",
         "Sound": "GameManager", "b": 0, "clickCounter": 0, "Counter": 0}
 
     # The level-0 intro: the valley from above the village, then the stop where the first passengers
@@ -703,7 +734,8 @@ def scene(with_scripts=True):
            # The stop and angle cameras see the same pale sky.
            "override": {**{f"CameraAngles/Angle{i}": {"components": {"Camera": clear}} for i in range(5)},
                         "PlayerCam": {"components": {"Camera": clear}}}}
-    ui = city.canvas("GameplaySnow004", city_intro=False, extras=False)
+    ui = city.canvas("GameplaySnow004", city_intro=False, extras=True,
+                     map_shows=[f"{lv(k)}/MapRoute" for k in range(1, 11)])
     if not with_scripts:
         strip_calls(ui, "GameplaySnow004")
     objects = [
@@ -722,6 +754,17 @@ def scene(with_scripts=True):
         {"name": "SnowParticale", "position": [0, 30, 0],
          "components": [{"type": "ParticleEmitter", "kind": "snow", "rate": 1400}]},
         {"name": "Valley", "children": [ground(), road(), bridge_root, *scenery]},
+        # The full-screen map: straight down over the whole loop, clear of the fog and above the snowfall,
+        # above every other camera.
+        {"name": "MapCamera", "active": False, "position": list(MAP_EYE), "rotation": look(MAP_EYE, MAP_AT),
+         "components": [{"type": "Camera", "depth": 6, "near": MAP_NEAR, "far": 400, "fog": False, **clear}]},
+        {"name": "Map", "components": [{"type": "LargeMap", "map": "MapCamera", "mainCamera": "rcc_cam",
+                                        "mapParts": "Canvas/DrivingHud", "closeMapButton": "Canvas/CloseMap"}]},
+        # The level's time on the HUD, from the engine start to the last drop-off. Its Manager field is
+        # the city controller's: the snow timer holds none.
+        {"name": "LevelTimer", "components": [{"type": "Timer_Script", "TimeStart": 0,
+                                               "timeText": "Canvas/DrivingHud/Timer",
+                                               "finalTimeText": "Canvas/Level_passed/FinalTime"}]},
         levels,
         figure_root,
         ui,

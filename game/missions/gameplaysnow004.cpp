@@ -51,6 +51,22 @@ void GameplaySnow004::describe(Describer<GameplaySnow004>& d) {
     d.operation("Restart", &GameplaySnow004::Restart);
     d.operation("Next", &GameplaySnow004::Next);
     d.operation("Home", &GameplaySnow004::Home);
+    d.operation("Buttens", &GameplaySnow004::Buttens);
+    d.operation("Tilt", &GameplaySnow004::Tilt);
+    d.operation("Steering", &GameplaySnow004::Steering);
+    d.operation("Slider", &GameplaySnow004::Slider);
+    d.operation("ButtonClick", &GameplaySnow004::ButtonClick);
+    d.operation("cameraAngels", &GameplaySnow004::cameraAngels);
+    d.operation("streeingSensity", &GameplaySnow004::streeingSensity);
+    d.operation("LowQulity", &GameplaySnow004::LowQulity);
+    d.operation("MediumQulity", &GameplaySnow004::MediumQulity);
+    d.operation("HighQulity", &GameplaySnow004::HighQulity);
+    d.operation("MusicControl", &GameplaySnow004::MusicControl);
+    d.operation("SoundControl", &GameplaySnow004::SoundControl);
+    d.operation("MusicOff", &GameplaySnow004::MusicOff);
+    d.operation("MusicON", &GameplaySnow004::MusicON);
+    d.operation("DoorOpen", &GameplaySnow004::DoorOpen);
+    d.operation("DoorClose", &GameplaySnow004::DoorClose);
 }
 
 // ---- start set-up ----------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // The snow mission controller: sets up the selected snow level when the scene starts (livery, start
 // point, level objects, the snowfall and the stronger engine of some levels, the intros of levels 0 and
 // 3), owns the level-complete sequence that pays the reward and unlocks the next snow level, and carries
-// the level's skip, pause, resume, restart, next and home buttons.
+// the level's skip, pause, resume, restart, next and home buttons, and the settings panel's operations.
 #include <vector>
 
 #include "engine/audio/audio.hpp"
@@ -42,9 +42,10 @@ public:
     Ref<Label> completeTextcash;
     Ref<Label> LevelNo;
     Ref<Player004Snow> snow;
-    Ref<Slider> SensitivitySlider;
-    Ref<Slider> MusicSlider;
-    Ref<Slider> SoundSlider;
+    // kb::Slider: inside the class, Slider is the joystick button's operation.
+    Ref<kb::Slider> SensitivitySlider;
+    Ref<kb::Slider> MusicSlider;
+    Ref<kb::Slider> SoundSlider;
     Ref<AudioSource> Sound;
     int b = 0;  // the livery read at start
     int clickCounter = 0;
@@ -63,6 +64,24 @@ public:
     void Restart();
     void Next();
     void Home();
+
+    // The settings panel and the driving screen's extras (gameplaysnow004_settings.cpp).
+    void Buttens();
+    void Tilt();
+    void Steering();
+    void Slider();
+    void ButtonClick();
+    void cameraAngels();
+    void streeingSensity();
+    void LowQulity();
+    void MediumQulity();
+    void HighQulity();
+    void MusicControl();
+    void SoundControl();
+    void MusicOff();
+    void MusicON();
+    void DoorOpen();
+    void DoorClose();
 
     // The level-complete sequence; its caller runs it on its own object (the stop handler).
     Sequence LevelCompleted003();

@@ -1,23 +1,54 @@
-// The city controller's settings panel and driving-screen extras: the scheme buttons and their cycle,
-// the camera cycle and its reset of the scheme cycle, sensitivity, quality, music and sound, the door.
+// Both controllers' settings panel and driving-screen extras: the scheme buttons and their cycle, the
+// camera cycle and its reset of the scheme cycle, sensitivity, quality, music and sound, the door. Each
+// case runs on the city and on the snow controller, which must act alike.
 #include "game/missions/in_level_settings.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/world.hpp"
 #include "game/missions/gameplay003.hpp"
+#include "game/missions/gameplaysnow004.hpp"
 #include "game/state/keys.hpp"
 #include "packages/vehicle/vehicle_input.hpp"
 #include "tests/game/missions/city_world.hpp"
+#include "tests/game/missions/snow_world.hpp"
 
 namespace kb::game::test {
 namespace {
+
+// One campaign's mission world: its controller, the door its stop handler opens, its scene.
+struct CityMission {
+    using WorldType = CityWorld;
+    using Controller = Gameplay003;
+    static constexpr int scene = kGamePlay;
+    static Gameplay003& gp(CityWorld& cw) { return *cw.city.gp; }
+    static Animator& door(CityWorld& cw) { return *cw.city.stops->Door.get(); }
+};
+struct SnowMission {
+    using WorldType = SnowWorld;
+    using Controller = GameplaySnow004;
+    static constexpr int scene = kSnowScene;
+    static GameplaySnow004& gp(SnowWorld& sw) { return *sw.snow.gp; }
+    static Animator& door(SnowWorld& sw) { return *sw.snow.stops->Door.get(); }
+};
+
+template <class M>
+class InLevel : public ::testing::Test {};
+using BothMissions = ::testing::Types<CityMission, SnowMission>;
+class MissionNames {
+public:
+    template <class M>
+    static std::string GetName(int) {
+        return std::is_same_v<M, CityMission> ? "City" : "Snow";
+    }
+};
+TYPED_TEST_SUITE(InLevel, BothMissions, MissionNames);
 
 int schemeNow() {
     return static_cast<int>(VehicleInput::scheme());
 }
 
-TEST(InLevelSchemes, TheCycleAndTheDirectButtons) {
+TYPED_TEST(InLevel, SchemeCycleAndTheDirectButtons) {
     struct Case {
         const char* name;
         std::vector<const char*> presses;
@@ -33,16 +64,17 @@ TEST(InLevelSchemes, TheCycleAndTheDirectButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CityWorld cw;
+        typename TypeParam::WorldType mw;
         for (std::size_t i = 0; i < c.presses.size(); ++i) {
-            ASSERT_TRUE(callOperation(*cw.city.gp, c.presses[i]));
+            ASSERT_TRUE(callOperation(TypeParam::gp(mw), c.presses[i]));
             EXPECT_EQ(schemeNow(), c.schemes[i]) << "after press " << i + 1 << " (" << c.presses[i] << ")";
         }
     }
 }
 
 // Which of the five angles and the vehicle camera are shown, as a string: "rcc" or "angle N".
-std::string shownView(const Gameplay003& gp) {
+template <class Controller>
+std::string shownView(const Controller& gp) {
     std::string out;
     if (gp.rcc_cam->activeSelf()) out += "rcc ";
     for (int i = 0; i < 5; ++i)
@@ -50,9 +82,9 @@ std::string shownView(const Gameplay003& gp) {
     return out;
 }
 
-TEST(InLevelCameras, SixPressesGoRoundTheAnglesBackToTheVehicleCamera) {
-    CityWorld cw;
-    Gameplay003& gp = *cw.city.gp;
+TYPED_TEST(InLevel, SixCameraPressesGoRoundTheAnglesBackToTheVehicleCamera) {
+    typename TypeParam::WorldType mw;
+    auto& gp = TypeParam::gp(mw);
     const char* expected[] = {"angle0 ", "angle1 ", "angle2 ", "angle3 ", "angle4 ", "rcc "};
     EXPECT_EQ(shownView(gp), "rcc ");
     for (int round = 0; round < 2; ++round)
@@ -63,12 +95,12 @@ TEST(InLevelCameras, SixPressesGoRoundTheAnglesBackToTheVehicleCamera) {
         }
 }
 
-TEST(InLevelCameras, TheThirdAngleStartsTheSchemeCycleAgain) {
+TYPED_TEST(InLevel, TheThirdAngleStartsTheSchemeCycleAgain) {
     // Whatever the cycle button's position, three camera presses then the cycle button select tilt.
     for (int cyclePresses : {0, 1, 2}) {
         SCOPED_TRACE(std::to_string(cyclePresses) + " cycle presses first");
-        CityWorld cw;
-        Gameplay003& gp = *cw.city.gp;
+        typename TypeParam::WorldType mw;
+        auto& gp = TypeParam::gp(mw);
         for (int i = 0; i < cyclePresses; ++i) gp.ButtonClick();
         for (int i = 0; i < 3; ++i) gp.cameraAngels();
         EXPECT_EQ(gp.clickCounter, 0);
@@ -77,13 +109,13 @@ TEST(InLevelCameras, TheThirdAngleStartsTheSchemeCycleAgain) {
     }
 }
 
-TEST(InLevelCameras, ARestartStartsBothCyclesAtZero) {
-    CityWorld cw(3);
-    for (int i = 0; i < 2; ++i) cw.city.gp->ButtonClick();
-    for (int i = 0; i < 4; ++i) cw.city.gp->cameraAngels();
-    cw.w.loadSceneNow(kGamePlay);
-    cw.frames(1);
-    Gameplay003& gp = *cw.w.componentsOf<Gameplay003>().at(0);
+TYPED_TEST(InLevel, ARestartStartsBothCyclesAtZero) {
+    typename TypeParam::WorldType mw;
+    for (int i = 0; i < 2; ++i) TypeParam::gp(mw).ButtonClick();
+    for (int i = 0; i < 4; ++i) TypeParam::gp(mw).cameraAngels();
+    mw.w.loadSceneNow(TypeParam::scene);
+    mw.frames(1);
+    auto& gp = *mw.w.template componentsOf<typename TypeParam::Controller>().at(0);
     EXPECT_EQ(gp.clickCounter, 0);
     EXPECT_EQ(gp.Counter, 0);
     EXPECT_EQ(shownView(gp), "rcc ");
@@ -91,55 +123,63 @@ TEST(InLevelCameras, ARestartStartsBothCyclesAtZero) {
     EXPECT_EQ(shownView(gp), "angle0 ");
 }
 
-TEST(InLevelCameras, TooFewAnglesIsAnErrorNotACrash) {
-    CityWorld cw;
-    Gameplay003& gp = *cw.city.gp;
+TYPED_TEST(InLevel, TooFewAnglesIsAnErrorNotACrash) {
+    typename TypeParam::WorldType mw;
+    auto& gp = TypeParam::gp(mw);
     gp.CameraAngles.resize(2);
     for (int i = 0; i < 6; ++i) gp.cameraAngels();
     EXPECT_EQ(shownView(gp), "rcc ");
-    EXPECT_FALSE(cw.takeLog(LogLevel::Error).empty());
+    EXPECT_FALSE(mw.takeLog(LogLevel::Error).empty());
 }
 
-// The slider's value goes to the bus unchanged, and is what every bus of the run steers with: the next
-// scene's controller shows it on its own slider.
-TEST(InLevelSensitivity, TheSliderSetsTheRunsSensitivity) {
+TYPED_TEST(InLevel, TheSensitivitySliderSetsTheBusSensitivity) {
+    typename TypeParam::WorldType mw;
+    auto& gp = TypeParam::gp(mw);
+    gp.SensitivitySlider->setRange(0.2f, 2);
+    gp.SensitivitySlider->setValue(1.6f);
+    ASSERT_TRUE(callOperation(gp, "streeingSensity"));
+    EXPECT_FLOAT_EQ(VehicleController::steeringSensitivity(), 1.6f);
+}
+
+// The slider's value is what every bus of the run steers with: the next scene's controller shows it on
+// its own slider.
+TEST(InLevelSensitivity, TheRunKeepsTheSlidersSensitivity) {
     CityWorld cw;
     cw.city.gp->SensitivitySlider->setRange(0.2f, 2);
     cw.city.gp->SensitivitySlider->setValue(1.6f);
     cw.city.gp->streeingSensity();
-    EXPECT_FLOAT_EQ(VehicleController::steeringSensitivity(), 1.6f);
     cw.beforeCommit = [](World&, int) { EXPECT_FLOAT_EQ(VehicleController::steeringSensitivity(), 1.6f); };
     cw.w.loadSceneNow(kGamePlay);
     cw.frames(1);
     EXPECT_FLOAT_EQ(VehicleController::steeringSensitivity(), 1.6f);
 }
 
-TEST(InLevelQuality, TheThreeButtonsSetTheQualityLevel) {
-    CityWorld cw;
+TYPED_TEST(InLevel, TheThreeQualityButtonsSetTheQualityLevel) {
+    typename TypeParam::WorldType mw;
     const std::pair<const char*, int> cases[] = {{"LowQulity", 0}, {"HighQulity", 2}, {"MediumQulity", 1}};
     for (const auto& [op, level] : cases) {
-        ASSERT_TRUE(callOperation(*cw.city.gp, op));
-        EXPECT_EQ(cw.w.qualityLevel(), level) << op;
+        ASSERT_TRUE(callOperation(TypeParam::gp(mw), op));
+        EXPECT_EQ(mw.w.qualityLevel(), level) << op;
     }
 }
 
-TEST(InLevelMusic, SliderOffAndOnActOnTheMusicObject) {
-    CityWorld cw;
-    Gameplay003& gp = *cw.city.gp;
+TYPED_TEST(InLevel, MusicSliderOffAndOnActOnTheMusicObject) {
+    typename TypeParam::WorldType mw;
+    auto& gp = TypeParam::gp(mw);
     gp.MusicSlider->setValue(0.25f);
-    gp.MusicControl();
+    ASSERT_TRUE(callOperation(gp, "MusicControl"));
     EXPECT_FLOAT_EQ(keys::Music.get(), 0.25f);
-    EXPECT_FLOAT_EQ(cw.music->volume(), 0.25f);
-    EXPECT_TRUE(cw.music->isPlaying());
-    gp.MusicOff();
-    EXPECT_FALSE(cw.music->isPlaying());
-    gp.MusicON();
-    EXPECT_TRUE(cw.music->isPlaying());
-    EXPECT_FLOAT_EQ(cw.music->volume(), 0.25f);
-    EXPECT_TRUE(cw.takeLog(LogLevel::Error).empty());
+    EXPECT_FLOAT_EQ(mw.music->volume(), 0.25f);
+    EXPECT_TRUE(mw.music->isPlaying());
+    ASSERT_TRUE(callOperation(gp, "MusicOff"));
+    EXPECT_FALSE(mw.music->isPlaying());
+    ASSERT_TRUE(callOperation(gp, "MusicON"));
+    EXPECT_TRUE(mw.music->isPlaying());
+    EXPECT_FLOAT_EQ(mw.music->volume(), 0.25f);
+    EXPECT_TRUE(mw.takeLog(LogLevel::Error).empty());
 
     gp.SoundSlider->setValue(0.4f);
-    gp.SoundControl();
+    ASSERT_TRUE(callOperation(gp, "SoundControl"));
     EXPECT_FLOAT_EQ(keys::Sound.get(), 0.4f);
     EXPECT_FLOAT_EQ(gp.Sound->volume(), 0.4f);
 }
@@ -159,10 +199,10 @@ TEST(InLevelMusic, WithoutAMusicObjectEachOperationLogsOneError) {
     EXPECT_FLOAT_EQ(keys::Music.get(), 0.5f);  // the setting is kept for when the music comes
 }
 
-TEST(InLevelDoor, OpenThenCloseLeavesItClosing) {
-    CityWorld cw;
-    Gameplay003& gp = *cw.city.gp;
-    Animator& door = *cw.city.stops->Door.get();
+TYPED_TEST(InLevel, DoorOpenThenCloseLeavesItClosing) {
+    typename TypeParam::WorldType mw;
+    auto& gp = TypeParam::gp(mw);
+    Animator& door = TypeParam::door(mw);
     const struct {
         const char* ops[2];
         bool open, close;
