@@ -43,6 +43,10 @@ std::filesystem::path defaultAssetsDir() {
     return KERBSIDE_DEFAULT_ASSETS;
 }
 
+std::filesystem::path dataDirOf(const Options& options) {
+    return options.dataDir.empty() ? PrefsStore::defaultDataDir() : std::filesystem::path(options.dataDir);
+}
+
 GameApp::GameApp(Options options) : options_(std::move(options)) {
     assetsDir_ = options_.assetsDir.empty() ? defaultAssetsDir() : std::filesystem::path(options_.assetsDir);
 }
@@ -60,8 +64,7 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::start() {
-    std::filesystem::path dataDir =
-        options_.dataDir.empty() ? PrefsStore::defaultDataDir() : std::filesystem::path(options_.dataDir);
+    const std::filesystem::path dataDir = dataDirOf(options_);
     Log::openFile(dataDir / "kerbside.log");
     Log::info("game data from " + assetsDir_.string());
     game::keys::keepProgress(prefs_);

@@ -16,7 +16,6 @@
 #include "app/reset_progress.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/sdl_window.hpp"
-#include "engine/store/prefs.hpp"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -63,15 +62,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->resetProgress) {
-        const std::filesystem::path dataDir = options->dataDir.empty()
-                                                  ? kb::PrefsStore::defaultDataDir()
-                                                  : std::filesystem::path(options->dataDir);
         Ask ask;
         if (!options->headless)
             ask = [](const std::string& question) {
                 return kb::askInDialog("Kerbside", question, "Start over", "Keep my progress");
             };
-        return resetProgress(dataDir, ask, std::cin, std::cout, std::cerr);
+        return resetProgress(dataDirOf(*options), ask, std::cin, std::cout, std::cerr);
     }
 
     std::ifstream scriptFile;

@@ -27,7 +27,7 @@ import struct
 import sys
 import zlib
 
-from scene_json import FULL, at_point, dump, rect, tidy
+from scene_json import FULL, at_point, dump, press, rect, tidy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -1112,12 +1112,8 @@ def calls(*bindings):
 
 
 def button(name, ax, ay, text, on_click, w=240, h=72, active=True, extra=None, order=0, role=None):
-    """role: "confirm" (Enter, a controller's A) or "back" (Escape, B, Start) when no button has the focus."""
-    press = {"type": "Button", "onClick": on_click}
-    if role:
-        press["role"] = role
     o = {"name": name, "components": [at_point(ax, ay, w, h, order), {"type": "Image", "color": [0.15, 0.45, 0.8, 1]},
-                                      {"type": "Label", "text": text}, press]}
+                                      {"type": "Label", "text": text}, press(on_click, role)]}
     if not active:
         o["active"] = False
     if extra:

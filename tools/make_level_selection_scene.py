@@ -18,7 +18,7 @@ script addresses them by index; the number comes after them.
 import os
 import sys
 
-from scene_json import FULL, at_point, dump, rect, tidy
+from scene_json import FULL, at_point, dump, press, rect, tidy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 SCENE = os.path.join(ROOT, "assets", "scenes", "Level_selection.json")
@@ -107,7 +107,7 @@ def cash_badge(name, label):
 def back_button(name, operation):
     # Below the banner that the main menu leaves at the top left.
     return obj(name, [rect((0, 1, 0, 1), (24, -186, 204, -124)), image([0.85, 0.22, 0.2, 1]), text("< Back", 30),
-                      {"type": "Button", "role": "back", "onClick": [call(operation)]}])
+                      press([call(operation)], "back")])
 
 
 # ---- the level tiles ----------------------------------------------------------------------------
@@ -176,10 +176,7 @@ def grid_panel(key):
 # ---- the mode panel -----------------------------------------------------------------------------
 
 def mode_card(name, ax, caption, subtitle, color, operation, role=None):
-    press = {"type": "Button", "onClick": [call(operation)]}
-    if role:
-        press["role"] = role  # Enter (a controller's A) picks it while no card has the focus
-    return obj(name, [at_point(ax, 0.5, 300, 260), image(color), press], [
+    return obj(name, [at_point(ax, 0.5, 300, 260), image(color), press([call(operation)], role)], [
         obj("Caption", [rect((0, 0.45, 1, 0.8)), text(caption, 46)]),
         obj("Subtitle", [rect((0, 0.12, 1, 0.35)), text(subtitle, 22, [1, 1, 1, 0.85])])])
 

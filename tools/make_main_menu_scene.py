@@ -18,7 +18,7 @@ import os
 import sys
 
 from make_city_scene import LIVERIES, bus_shell, look, visual
-from scene_json import FULL, at_point, dump, rect, tidy
+from scene_json import FULL, at_point, dump, press, rect, tidy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -100,12 +100,8 @@ def box(name, ax, ay, w, h, color, children=None, active=True, order=0, blocks=T
 
 def button(name, ax, ay, text, on_click, w=240, h=64, color=BLUE, active=True, size=28, order=0, children=None,
            role=None):
-    """role: "confirm" (Enter, a controller's A) or "back" (Escape, B) when no button has the focus."""
-    press = {"type": "Button", "onClick": on_click}
-    if role:
-        press["role"] = role
     return obj(name, [at_point(ax, ay, w, h, order), {"type": "Image", "color": list(color)},
-                      {"type": "Label", "text": text, "fontSize": size}, press],
+                      {"type": "Label", "text": text, "fontSize": size}, press(on_click, role)],
                children, active)
 
 

@@ -42,3 +42,12 @@ def rect(anchors, offsets=(0, 0, 0, 0), order=0):
 
 def at_point(ax, ay, w, h, order=0):
     return rect((ax, ay, ax, ay), (-w / 2, -h / 2, w / 2, h / 2), order)
+
+
+def press(on_click, role=None):
+    """A Button component. role: "confirm" (Enter, a controller's A) or "back" (Escape, B, Start), pressed
+    by those keys while no button has the keyboard's focus."""
+    c = {"type": "Button", "onClick": on_click}
+    if role:
+        c["role"] = role
+    return c

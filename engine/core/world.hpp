@@ -154,6 +154,8 @@ public:
     void setMasterVolume(float v) { masterVolume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
     int qualityLevel() const { return quality_; }
     void setQualityLevel(int q) { quality_ = q < 0 ? 0 : (q > 2 ? 2 : q); }
+    // The platform's screen sleep timeout; kNeverSleep keeps the screen from dimming.
+    static constexpr int kNeverSleep = -1;
     int sleepTimeout() const { return sleepTimeout_; }
     void setSleepTimeout(int t) { sleepTimeout_ = t; }
     bool quitRequested() const { return quit_; }

@@ -14,9 +14,6 @@ namespace kb::game {
 
 namespace {
 
-// The platform's "never dim the screen" sleep timeout.
-constexpr int kNeverSleep = -1;
-
 // A level button's children, by index.
 constexpr std::size_t kCompletedMark = 0;
 constexpr std::size_t kLockIcon = 1;
@@ -96,7 +93,7 @@ void Level_Selection::start() {
     World& w = *world();
     w.setMasterVolume(1);
     w.clock().setTimeScale(1);
-    w.setSleepTimeout(kNeverSleep);
+    w.setSleepTimeout(World::kNeverSleep);
     const std::string cash = std::to_string(keys::TotalCash.get());
     setText(Levelcash, cash);
     setText(ModeCash, cash);

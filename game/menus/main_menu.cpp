@@ -18,8 +18,6 @@ namespace kb::game {
 
 namespace {
 
-// The platform's "never dim the screen" sleep timeout.
-constexpr int kMenuNeverSleep = -1;
 // The last livery; the arrows swap at 0 and here.
 constexpr int kLastLivery = 6;
 
@@ -84,7 +82,7 @@ void Main_Menu::start() {
     w.clock().setTimeScale(1);
     if (const ObjectRef* picture = element(profileImage, keys::prof.get(), "Main_Menu.profileImage"))
         showIf(*picture, true);
-    w.setSleepTimeout(kMenuNeverSleep);
+    w.setSleepTimeout(World::kNeverSleep);
     w.clock().setTimeScale(1);
     Cash->setText(std::to_string(keys::TotalCash.get()));
     Music->setVolume(keys::Music.get());

@@ -8,7 +8,6 @@
 #include "game/missions/element.hpp"
 #include "game/missions/player003.hpp"
 #include "game/missions/rotate.hpp"
-#include "game/missions/timer_script.hpp"
 #include "game/state/keys.hpp"
 #include "game/state/level_selection.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
