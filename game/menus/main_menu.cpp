@@ -10,6 +10,7 @@
 #include "game/menus/profile_system.hpp"
 #include "game/missions/element.hpp"
 #include "game/missions/gameplay003.hpp"
+#include "game/missions/gameplaysnow004.hpp"
 #include "game/state/keys.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/vehicle/vehicle_input.hpp"
@@ -50,6 +51,7 @@ void Main_Menu::describe(Describer<Main_Menu>& d) {
     d.field("b", &Main_Menu::b);
     d.field("Profile_System", &Main_Menu::Profile_System);
     d.field("Gp", &Main_Menu::Gp);
+    d.field("GpSnow", &Main_Menu::GpSnow);
     d.field("manager", &Main_Menu::manager);
     d.field("clickCounter", &Main_Menu::clickCounter);
     d.operation("PLAY", &Main_Menu::PLAY);
@@ -198,9 +200,14 @@ void Main_Menu::SoundControl() {
     Sound->setVolume(keys::Sound.get());
 }
 
-Object* Main_Menu::gpPlayer() const {
-    Gameplay003* gp = Gp.get();
-    return gp ? gp->Player.get() : nullptr;
+void Main_Menu::checkMissionBuses() const {
+    const std::pair<Object*, const char*> buses[] = {
+        {Gp ? Gp->Player.get() : nullptr, "Main_Menu.Gp"},
+        {GpSnow ? GpSnow->Player.get() : nullptr, "Main_Menu.GpSnow"},
+    };
+    for (const auto& [bus, field] : buses)
+        if (bus && !bus->getComponent<VehicleController>())
+            Log::error(std::string(field) + ": its Player has no VehicleController");
 }
 
 // The package's sensitivity is what every bus steers with, the buses of both mission scenes
@@ -208,10 +215,7 @@ Object* Main_Menu::gpPlayer() const {
 void Main_Menu::streeingSensity() {
     const float s = SensitivitySlider->value();
     VehicleController::setSteeringSensitivity(s);
-    if (Object* bus = gpPlayer()) {
-        if (!bus->getComponent<VehicleController>())
-            Log::error("Main_Menu.Gp: its Player has no VehicleController");
-    }
+    checkMissionBuses();
 }
 
 // Quality changes apply at once, the expensive ones included: the renderer reads the level each frame.

@@ -20,6 +20,7 @@ class Texture;
 namespace kb::game {
 
 class Gameplay003;
+class GameplaySnow004;
 class Profile_System;
 
 class Main_Menu : public Behaviour {
@@ -45,8 +46,10 @@ public:
     std::vector<Texture*> BusTextures;               // liveries 0 to 6
     std::vector<AudioClip*> Musics;                  // the tune of each livery
     Ref<::kb::game::Profile_System> Profile_System;  // the profile screen of the same scene
-    // A city mission controller whose bus takes the sensitivity as well; unset in the menu scene.
+    // Mission controllers, city and snow, whose buses take the sensitivity as well; unset in the menu
+    // scene, where no mission runs.
     Ref<Gameplay003> Gp;
+    Ref<GameplaySnow004> GpSnow;
     Ref<Main_Menu> manager;
     int clickCounter = 0;  // the arrows' livery, 0 to 6
 
@@ -83,8 +86,8 @@ private:
     void applyLivery();
     // Deactivates the music's object and activates it again: the new clip starts from its beginning.
     void restartMusic();
-    // The bus of `Gp`, when `Gp` is set.
-    Object* gpPlayer() const;
+    // Says so when the bus of a set `Gp` or `GpSnow` has no vehicle controller to steer with.
+    void checkMissionBuses() const;
 
     int a = 0;  // the livery read when the screen starts
     int b = 0;

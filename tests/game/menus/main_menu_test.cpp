@@ -14,6 +14,7 @@
 #include "engine/render/material.hpp"
 #include "engine/store/player_prefs.hpp"
 #include "engine/store/prefs.hpp"
+#include "game/missions/gameplaysnow004.hpp"
 #include "game/state/keys.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/vehicle/vehicle_input.hpp"
@@ -179,6 +180,14 @@ TEST_F(MainMenu, TheSlidersStoreTheVolumesAndSetTheSteeringSensitivityQuietly) {
     EXPECT_FLOAT_EQ(VehicleController::steeringSensitivity(), 1.7f);
     EXPECT_EQ(Prefs::get().all(), stored) << "the sensitivity is not stored";
     EXPECT_EQ(logged(""), 0) << "no mission controller in the menu scene, and no word about it";
+    // A snow controller set on the screen whose bus cannot steer is reported, once a move.
+    Object* snow = world().createObject("SnowController");
+    snow->setActive(false);  // held only: no mission runs here
+    menu().GpSnow = Ref<GameplaySnow004>(world().addComponent<GameplaySnow004>(snow));
+    menu().GpSnow->Player = ObjectRef(world().createObject("NotABus"));
+    widget<Slider>(S + "/SensitivitySlider").setValue(1.5f);
+    EXPECT_EQ(logged("Main_Menu.GpSnow: its Player has no VehicleController"), 1);
+    widget<Slider>(S + "/SensitivitySlider").setValue(1.7f);
 
     // A later visit shows the sensitivity the buses steer with; the music starts at 0.6 again.
     open();
