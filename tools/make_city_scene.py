@@ -671,6 +671,12 @@ def visual(name, mesh_name, material, position, scale, rotation=None):
     return o
 
 
+def solid(o, size=(1, 1, 1)):
+    """A visual the bus cannot pass through: a box collider of `size` in its own (scaled) frame."""
+    o["components"].append({"type": "BoxCollider", "size": list(size)})
+    return o
+
+
 def paint(name, material, position, size):
     """Paint on the road: a flat rectangle of `size` (x, z) metres (the plane mesh is 10 m square)."""
     return visual(name, "plane", material, position, (size[0] / 10, 1, size[1] / 10))
@@ -715,15 +721,17 @@ def prefabs():
     p["DropFigure"] = {"name": "DropFigure", "active": False, "children": person("PersonB")}
     p["SeatedFigure"] = {"name": "SeatedFigure", "active": False, "children": person("PersonC", seated=True)}
     # Opens towards -X (the road) when placed in a bay's frame.
+    # Its roof, back, posts and flag pole are solid: a bus that runs onto the pavement stops against
+    # them (the walkers, moved by their paths, pass through as they always have).
     p["BusShelter"] = {"name": "BusShelter", "children": [
-        visual("Roof", "box", "Shelter", (0.1, 2.6, 0), (1.8, 0.1, 4.0)),
-        visual("Back", "box", "ShelterGlass", (0.75, 1.35, 0), (0.06, 2.4, 3.9)),
-        visual("PostL", "box", "Shelter", (0.75, 1.3, -1.95), (0.1, 2.6, 0.1)),
-        visual("PostR", "box", "Shelter", (0.75, 1.3, 1.95), (0.1, 2.6, 0.1)),
+        solid(visual("Roof", "box", "Shelter", (0.1, 2.6, 0), (1.8, 0.1, 4.0))),
+        solid(visual("Back", "box", "ShelterGlass", (0.75, 1.35, 0), (0.06, 2.4, 3.9))),
+        solid(visual("PostL", "box", "Shelter", (0.75, 1.3, -1.95), (0.1, 2.6, 0.1))),
+        solid(visual("PostR", "box", "Shelter", (0.75, 1.3, 1.95), (0.1, 2.6, 0.1))),
         visual("Bench", "box", "Bench", (0.45, 0.45, 0), (0.45, 0.06, 3.0)),
         visual("BenchBack", "box", "Bench", (0.68, 0.7, 0), (0.06, 0.4, 3.0)),
-        # The stop's flag on its pole by the kerb.
-        visual("Pole", "cylinder", "LampPost", (-3.2, 1.4, 3.3), (0.08, 1.4, 0.08)),
+        # The stop's flag on its pole by the kerb (the cylinder is 2 units tall).
+        solid(visual("Pole", "cylinder", "LampPost", (-3.2, 1.4, 3.3), (0.08, 1.4, 0.08)), (1, 2, 1)),
         visual("Flag", "box", "BusSign", (-3.2, 2.7, 3.3), (0.05, 0.5, 0.6)),
         # The shelter's checkpoint (cp): a passer-by tagged "Men" who steps in ends it. The stop's own
         # passengers carry "Men0" to "Men9" and walk through without touching it.
@@ -731,13 +739,15 @@ def prefabs():
             {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 2.4, 3.6]}, {"type": "cp"}]}]}
     # A street lamp whose arm reaches over the road (-X). Lamps and trees are boxes and coarse balls: a
     # street holds dozens, and a software renderer shades their corners one by one.
+    # The post and the trunk are solid, and so is the heart of the crown, which hangs at the height of
+    # the bus's roof.
     p["StreetLamp"] = {"name": "StreetLamp", "children": [
-        visual("Post", "box", "LampPost", (0, 2.6, 0), (0.16, 5.2, 0.16)),
+        solid(visual("Post", "box", "LampPost", (0, 2.6, 0), (0.16, 5.2, 0.16))),
         visual("Arm", "box", "LampPost", (-0.6, 5.15, 0), (1.3, 0.08, 0.1)),
         visual("Head", "box", "LampHead", (-1.15, 5.05, 0), (0.5, 0.12, 0.25))]}
     p["Tree"] = {"name": "Tree", "children": [
-        visual("Trunk", "box", "Trunk", (0, 1.4, 0), (0.3, 2.8, 0.3)),
-        visual("Crown", "ball", "Leaves", (0, 3.9, 0), (2.8, 2.6, 2.8)),
+        solid(visual("Trunk", "box", "Trunk", (0, 1.4, 0), (0.3, 2.8, 0.3))),
+        solid(visual("Crown", "ball", "Leaves", (0, 3.9, 0), (2.8, 2.6, 2.8)), (0.7, 0.7, 0.7)),
         visual("Top", "ball", "LeavesLight", (0.3, 4.9, -0.2), (1.8, 1.6, 1.8))]}
     # The level-1 intro's buses: three axles each, spun by Rotate about their own X axis.
     axles = []
@@ -1410,7 +1420,7 @@ def scene():
     bus = {"prefab": "Bus", "name": "Player", **place_keys(starts[0]),
            "components": [{"type": "VehicleController", "engineTorque": 2150,
                            "controllable": True, "engineRunning": False, "brakeForce": 90000, "topSpeed": 60,
-                           "maxSteerAngle": 35, "wheelRadius": WHEEL_RADIUS, "suspensionRestLength": 0.3,
+                           "maxSteerAngle": 55, "wheelRadius": WHEEL_RADIUS, "suspensionRestLength": 0.3,
                            "wheels": [f"./Wheel{i}" for i in range(len(WHEELS))], "engineSound": "./EngineHum"},
                           player003]}
     objects = [

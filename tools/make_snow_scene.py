@@ -256,8 +256,11 @@ PINE = "models/pine.obj"
 
 def snow_prefabs():
     p = {}
+    # Solid at its trunk and the dense heart of its branches, up to above the bus's roof; the snow
+    # poles by the road bend under a bus, as plough markers do, and have no collider.
     p["Pine"] = {"name": "Pine", "children": [
         visual("Trunk", "box", "TimberDark", (0, 0.6, 0), (0.35, 1.2, 0.35)),
+        {"name": "Heart", "position": [0, 2.2, 0], "components": [{"type": "BoxCollider", "size": [1.4, 4.4, 1.4]}]},
         visual("Low", PINE, "PineDark", (0, 1.0, 0), (3.6, 3.2, 3.6)),
         visual("High", PINE, "Pine", (0, 2.8, 0), (2.6, 3.4, 2.6)),
         visual("Cap", PINE, "Snow", (0, 4.9, 0), (1.3, 1.5, 1.3))]}
@@ -727,7 +730,7 @@ def scene(with_scripts=True):
     bus = {"prefab": "Bus", "name": "Player", **place_keys(starts[0]),
            "components": [{"type": "VehicleController", "engineTorque": BASE_TORQUE,
                            "controllable": True, "engineRunning": False, "brakeForce": 90000, "topSpeed": 50,
-                           "maxSteerAngle": 35, "wheelRadius": WHEEL_RADIUS, "suspensionRestLength": 0.3,
+                           "maxSteerAngle": 55, "wheelRadius": WHEEL_RADIUS, "suspensionRestLength": 0.3,
                            "frictionSlip": SNOW_GRIP,
                            "wheels": [f"./Wheel{i}" for i in range(len(WHEELS))], "engineSound": "./EngineHum"}]
            + ([stops] if with_scripts else []),

@@ -20,7 +20,7 @@ namespace kb {
 namespace {
 
 constexpr float kStandstill = 1.0f / 3.6f;  // m/s: below this the bus counts as standing
-constexpr float kSteerSeconds = 0.3f;       // the steering box: from straight ahead to full lock at most
+constexpr float kSteerSeconds = 0.25f;      // the power steering: from straight ahead to full lock at most
 
 // The wheel rays see what the physics system's rays see: no trigger volumes (a stop's bay, the boarding
 // volume under the door) and never the bus itself.
@@ -73,8 +73,23 @@ struct VehicleController::Rig {
     std::unique_ptr<WheelRays> rays;
     std::unique_ptr<BusVehicle> vehicle;
     std::vector<bool> steered, driven;
+    std::vector<float> side;  // each wheel's hub across the bus (x, + to the right)
+    float wheelbase = 0;      // front axle to rear axle, metres
     int drivenCount = 0;
 };
+
+namespace {
+
+// The angle of one steered wheel for a bus turned `steer` radians (the angle a wheel on the bus's
+// centre line would take): both front wheels point round the same centre on the rear axle's line, the
+// inner one turned more, so the tyres roll round the turn rather than scrub across it.
+float ackermann(float steer, float side, float wheelbase) {
+    if (std::abs(steer) < 1e-4f || wheelbase <= 0) return steer;
+    const float radius = wheelbase / std::tan(steer);  // to the right of the centre line, + turning right
+    return std::atan(wheelbase / (radius - side));
+}
+
+}  // namespace
 
 // Keeps every bus's raycast vehicle in the physics world and hands each its controls just before each
 // physics step, through Bullet's pre-step callback: that is after the physics system has put bodies
@@ -180,8 +195,16 @@ private:
             w.m_maxSuspensionTravelCm = rest * 100;
             rig->steered.push_back(front);
             rig->driven.push_back(!front);
+            rig->side.push_back(h.x);
             rig->drivenCount += front ? 0 : 1;
         }
+        float frontZ = 0, rearZ = 0;
+        int fronts = 0, rears = 0;
+        for (const glm::vec3& h : hubs) {
+            (h.z > 0 ? frontZ : rearZ) += h.z;
+            (h.z > 0 ? fronts : rears) += 1;
+        }
+        if (fronts > 0 && rears > 0) rig->wheelbase = frontZ / fronts - rearZ / rears;
         rig->vehicle->after = chassis.getWorldTransform();
         physics_.bullet()->addAction(rig->vehicle.get());
         c.rig_ = std::move(rig);
@@ -254,10 +277,15 @@ private:
         c.steer_ += std::clamp(target - c.steer_, -rate, rate);
 
         for (int i = 0; i < n; ++i) {
+            // No tyre pushes or brakes harder than its grip on the road allows (Bullet would let a
+            // wheel going straight brake as hard on snow as on asphalt): on snow the bus stops later.
+            const btWheelInfo& info = v.getWheelInfo(i);
+            const float load = info.m_wheelsSuspensionForce > 0 ? info.m_wheelsSuspensionForce : mass * g / n;
+            const float grip = c.frictionSlip.value * load;
             const bool pushed = r.driven[i] && pushNewtons != 0;
-            v.applyEngineForce(pushed ? pushNewtons : 0, i);
-            v.setBrake(pushed ? 0 : brakeNewtons * dt, i);
-            v.setSteeringValue(r.steered[i] ? c.steer_ : 0, i);
+            v.applyEngineForce(pushed ? std::clamp(pushNewtons, -grip, grip) : 0, i);
+            v.setBrake(pushed ? 0 : std::min(brakeNewtons, grip) * dt, i);
+            v.setSteeringValue(r.steered[i] ? ackermann(c.steer_, r.side[i], r.wheelbase) : 0, i);
         }
         if (drive > 0 || pedal > 0 || target != 0 || c.steer_ != 0) chassis.activate(true);
         // Before the step rather than after it, as Bullet would: the springs' push and gravity then

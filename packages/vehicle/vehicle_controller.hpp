@@ -42,8 +42,11 @@ public:
     bool engineRunning = false;          // until started the bus does not drive; the brakes hold it
     NonNegativeFloat brakeForce{90000};  // newtons at the road, all wheels together, at a full brake pedal
     float topSpeed = 60;                 // km/h; the engine gives no more push beyond it
-    float reverseSpeed = 15;             // km/h, top speed in reverse
-    NonNegativeFloat maxSteerAngle{35};  // degrees of the front wheels at full lock, standing
+    float reverseSpeed = 6;              // km/h, top speed in reverse: a walking pace
+    // Degrees of lock at full lock, standing, as a wheel on the bus's centre line would turn: the two
+    // front wheels point round one centre (the inner one more), so 55 degrees on the 8.4 m wheelbase
+    // turns the bus in a circle of about 22 m kerb to kerb, a city bus's.
+    NonNegativeFloat maxSteerAngle{55};
     // Less lock at speed, so a full turn of the wheel on the open road is no swerve: the lock falls
     // towards this share of maxSteerAngle at highSpeedKmh and stays there beyond.
     NonNegativeFloat highSpeedSteer{0.5f};
@@ -80,9 +83,9 @@ public:
     // Along the bus's forward axis: negative when it rolls backwards.
     float speedKmh() const { return speedKmh_; }
     bool reversing() const { return reverse_; }
-    // Degrees of front-wheel lock at this speed (km/h, either way).
+    // Degrees of lock at this speed (km/h, either way), on the bus's centre line.
     float lockAt(float kmh) const;
-    // Degrees the front wheels are turned to now, positive to the right.
+    // Degrees the steering is turned to now (on the bus's centre line), positive to the right.
     float steerAngle() const;
     int wheelCount() const;
     int wheelsOnGround() const;

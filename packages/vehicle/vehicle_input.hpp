@@ -32,10 +32,11 @@ public:
     Ref<UiRect> steeringWheel;  // turned by dragging round its centre
     Ref<UiRect> stick;          // the joystick's knob, dragged inside its base (its parent)
     // The steering keys and buttons wind the steering on while held: a tap is a small correction,
-    // steerRamp seconds of holding reach full lock, and let go it is back in the centre after
-    // steerReturn seconds from full lock. The steering wheel, the stick and tilting steer at once.
-    PositiveFloat steerRamp{1};
-    PositiveFloat steerReturn{0.5f};
+    // steerRamp seconds of holding reach full lock (quick enough to take a corner on the keys), and
+    // let go it is back in the centre after steerReturn seconds from full lock. The steering wheel,
+    // the stick and tilting steer at once.
+    PositiveFloat steerRamp{0.35f};
+    PositiveFloat steerReturn{0.25f};
     float wheelLock = 180;    // degrees the steering wheel turns to reach full lock
     float wheelReturn = 360;  // degrees per second it turns back when let go
 

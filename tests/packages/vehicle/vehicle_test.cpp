@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
@@ -229,11 +230,11 @@ TEST(BusSteering, HoldingWindsTheSteeringOnAndLettingGoBringsItBack) {
         float afterRelease;
     };
     const Case cases[] = {
-        {"a tap", false, 0.1, 0.1f, 0.05, 0},               // a tenth of full lock, soon gone
-        {"a tap on the button", true, 0.1, 0.1f, 0.05, 0},  // the same
-        {"half a second", false, 0.5, 0.5f, 0.1, 0.3f},     // back at twice the rate it wound on
-        {"a second", false, 1.0, 1.0f, 0.25, 0.5f},         // full lock
-        {"held on", true, 3.0, 1.0f, 0.5, 0},               // no further, and back in half a second
+        {"a tap", false, 0.05, 1 / 7.0f, 0.05, 0},               // a seventh of full lock, soon gone
+        {"a tap on the button", true, 0.05, 1 / 7.0f, 0.05, 0},  // the same
+        {"a sixth of a second", false, 1 / 6.0, 10 / 21.0f, 0.05, 2 / 7.0f},  // back faster than on
+        {"a third of a second", false, 1 / 3.0, 20 / 21.0f, 0.2, 0.15f},
+        {"held on", true, 3.0, 1.0f, 0.25, 0},  // full lock, no further, and back in a quarter second
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,7 +248,7 @@ TEST(BusSteering, HoldingWindsTheSteeringOnAndLettingGoBringsItBack) {
         press(true);
         r.seconds(c.held);
         EXPECT_NEAR(r.controls->last().steer, c.afterHold, 0.02f);
-        EXPECT_NEAR(r.vc->steerAngle(), 35 * c.afterHold, 1.0f) << "the front wheels follow at once";
+        EXPECT_NEAR(r.vc->steerAngle(), 55 * c.afterHold, 3.0f) << "the front wheels follow at once";
         press(false);
         r.seconds(c.released);
         EXPECT_NEAR(r.controls->last().steer, c.afterRelease, 0.02f);
@@ -265,10 +266,10 @@ TEST(BusSteering, TheOtherKeyReturnsThroughTheCentre) {
     r.seconds(1);
     Input::setKey(Key::Right, false);
     Input::setKey(Key::Left, true);
-    r.seconds(0.25);
-    EXPECT_NEAR(r.controls->last().steer, 0.5f, 0.02f);
-    r.seconds(0.75);  // a quarter of a second more to the centre, then half a second to the left
-    EXPECT_NEAR(r.controls->last().steer, -0.5f, 0.03f);
+    r.seconds(0.1);
+    EXPECT_NEAR(r.controls->last().steer, 0.6f, 0.02f);
+    r.seconds(17 / 60.0);  // 0.15 s more to the centre, then a third of full lock to the left
+    EXPECT_NEAR(r.controls->last().steer, -1 / 3.0f, 0.03f);
 }
 
 // Full lock at a steady speed: all of it standing and in town, less on the open road.
@@ -277,7 +278,7 @@ TEST(BusSteering, LessLockAtSpeed) {
         float kmh;
         float lock;  // degrees of the front wheels with the steering held on
     };
-    const Case cases[] = {{0, 35}, {15, 34}, {30, 30.6f}, {60, 17.5f}};
+    const Case cases[] = {{0, 55}, {15, 53.3f}, {30, 48.1f}, {60, 27.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kmh);
         EXPECT_NEAR(Road().vc->lockAt(c.kmh), c.lock, 0.1f);
@@ -289,11 +290,11 @@ TEST(BusSteering, LessLockAtSpeed) {
         Input::setKey(Key::Right, true);
         r.seconds(1.2);
         EXPECT_NEAR(r.vc->steerAngle(), r.vc->lockAt(r.vc->speedKmh()), 0.3f);
-        EXPECT_NEAR(r.vc->steerAngle(), c.lock, 1.5f);
+        EXPECT_NEAR(r.vc->steerAngle(), c.lock, 3.0f) << "the bus scrubs off a little speed";
     }
     Road r;
     r.vc->highSpeedSteer.value = 1;  // switched off
-    EXPECT_FLOAT_EQ(r.vc->lockAt(90), 35);
+    EXPECT_FLOAT_EQ(r.vc->lockAt(90), 55);
 }
 
 TEST(BusSteering, LeftButtonAndAKeyTurnTheOtherWay) {
@@ -327,7 +328,7 @@ TEST(BusBraking, TheBrakePedalStopsItThenReversesAndTheHandbrakeHolds) {
     // Held on at a standstill, the pedal backs the bus up, no faster than the reverse speed.
     r.seconds(12);
     EXPECT_TRUE(r.vc->reversing());
-    EXPECT_LT(r.vc->speedKmh(), -10);
+    EXPECT_LT(r.vc->speedKmh(), -r.vc->reverseSpeed + 1);
     EXPECT_GE(r.vc->speedKmh(), -r.vc->reverseSpeed - 0.5f);
     Input::setKey(Key::Down, false);
     Input::setKey(Key::Space, true);
@@ -396,6 +397,113 @@ TEST(BusTurning, FullLockAtTopSpeedSlidesButNeverTips) {
     EXPECT_GT(lowestUp, 0.97f);  // less than 14 degrees of lean at the worst
     EXPECT_EQ(r.vc->wheelsOnGround(), 4);
     EXPECT_NEAR(r.bus->position().y, 0, 0.1f);
+}
+
+// What a driver judges the bus by, on dry asphalt and on snow: how soon the keys wind it to full lock,
+// the circle it turns in kerb to kerb, and how far it takes to stop from 30 km/h.
+struct Handling {
+    double lockSeconds = 0;  // holding Right from the centre until the front wheels are at full lock
+    float circle = 0;        // metres across the outer front wheel's track at 10 km/h on full lock
+    float stopMetres = 0;    // from 30 km/h, the brake pedal held
+};
+
+Handling measureHandling(float grip) {
+    Handling h;
+    {
+        Road r;
+        r.vc->frictionSlip.value = grip;
+        Input::setKey(Key::Right, true);
+        int frames = 0;
+        while (r.vc->steerAngle() < r.vc->lockAt(0) - 0.5f && frames < 600) {
+            r.w.frame(0);
+            ++frames;
+        }
+        h.lockSeconds = frames / 60.0;
+    }
+    {
+        Road r;
+        r.vc->frictionSlip.value = grip;
+        r.vc->topSpeed = 10;
+        r.speedUpTo(9.5f);
+        Input::setKey(Key::Up, true);
+        Input::setKey(Key::Right, true);
+        r.seconds(3);
+        // The outer front wheel (the left one turning right), the tyre's outer edge.
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (int i = 0; i < 60 * 20; ++i) {
+            r.w.frame(0);
+            const glm::vec3 p = r.bus->position() + r.bus->rotation() * glm::vec3(-1.25f, 0, 4.2f);
+            lo = glm::min(lo, glm::vec2(p.x, p.z));
+            hi = glm::max(hi, glm::vec2(p.x, p.z));
+        }
+        h.circle = std::max(hi.x - lo.x, hi.y - lo.y);
+    }
+    {
+        Road r;
+        r.vc->frictionSlip.value = grip;
+        r.vc->topSpeed = 30;
+        r.speedUpTo(29.9f);
+        const float z0 = r.bus->position().z;
+        Input::setKey(Key::Down, true);
+        for (int i = 0; i < 1200 && r.vc->speedKmh() > 0.1f; ++i) r.w.frame(0);
+        h.stopMetres = r.bus->position().z - z0;
+    }
+    return h;
+}
+
+// A city bus on the keys: full lock in well under a second, a 21 to 24 m circle kerb to kerb, and on
+// snow the same circle at a walking pace but about three times as far to stop as on asphalt.
+TEST(BusHandling, LockCircleAndStoppingOnAsphaltAndSnow) {
+    struct Case {
+        const char* road;
+        float grip;
+        float stopMin, stopMax;  // metres from 30 km/h
+    };
+    const Case cases[] = {{"asphalt", 1.5f, 3.5f, 6}, {"snow", 0.3f, 10, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        const Handling h = measureHandling(c.grip);
+        RecordProperty(std::string(c.road) + "LockSeconds", std::to_string(h.lockSeconds));
+        RecordProperty(std::string(c.road) + "CircleMetres", std::to_string(h.circle));
+        RecordProperty(std::string(c.road) + "StopMetres", std::to_string(h.stopMetres));
+        EXPECT_LT(h.lockSeconds, 0.5);
+        EXPECT_GT(h.circle, 21);
+        EXPECT_LT(h.circle, 24);
+        EXPECT_GT(h.stopMetres, c.stopMin);
+        EXPECT_LT(h.stopMetres, c.stopMax);
+    }
+}
+
+// The first frame a steering key is down already turns the wheels; and backing up at a walking pace,
+// the accelerator first brakes the bus to a stop, with no more metres backwards than a couple, and only
+// then drives it forward.
+TEST(BusHandling, AnswersAtOnceAndUpWhileBackingBrakesFirst) {
+    {
+        Road r;
+        Input::setKey(Key::Right, true);
+        r.seconds(2.0 / 60);
+        EXPECT_GT(r.vc->steerAngle(), 1) << "no answer in two frames";
+    }
+    Road r;
+    Input::setKey(Key::Down, true);
+    r.seconds(8);
+    EXPECT_TRUE(r.vc->reversing());
+    EXPECT_LT(r.vc->speedKmh(), -5);
+    EXPECT_GE(r.vc->speedKmh(), -6.5f) << "faster than a walk";
+    Input::setKey(Key::Down, false);
+    Input::setKey(Key::Up, true);
+    const float z0 = r.bus->position().z;
+    float lowest = z0, lastSpeed = r.vc->speedKmh();
+    bool forwardBeforeStopping = false;
+    for (int i = 0; i < 240; ++i) {
+        r.w.frame(0);
+        lowest = std::min(lowest, r.bus->position().z);
+        if (r.vc->speedKmh() > lastSpeed + 3 && lastSpeed < -0.5f) forwardBeforeStopping = true;
+        lastSpeed = r.vc->speedKmh();
+    }
+    EXPECT_FALSE(forwardBeforeStopping);
+    EXPECT_GT(lowest, z0 - 1.5f) << "rolled on backwards";
+    EXPECT_GT(r.vc->speedKmh(), 5) << "then drives forward";
 }
 
 TEST(BusWheels, RaysPassThroughTriggerVolumesAndTheBusItself) {
@@ -705,6 +813,7 @@ TEST(ChaseCamera, NeverEndsInsideAWallBetweenTheBusAndItsPlace) {
 TEST(ChaseCamera, NeverEndsInsidePillarsWhereItWouldSwingRoundATurn) {
     auto drive = [](Chase& c, auto&& each) {
         c.vc->topSpeed = 15;
+        c.vc->maxSteerAngle.value = 30;  // a wide turn, which the camera rides round far out
         Input::setKey(Key::Up, true);
         Input::setKey(Key::Right, true);
         for (int i = 0; i < 14 * 60; ++i) {
@@ -783,7 +892,7 @@ TEST(ChaseCamera, StaysSteadyBackingUpAndBraking) {
                   0.8f)
             << "frame " << i;
     }
-    EXPECT_LT(c.vc->speedKmh(), -10);
+    EXPECT_LT(c.vc->speedKmh(), -5);
     Input::reset();
 
     c.speedUpTo(40);
