@@ -1,10 +1,12 @@
 #include "game/missions/route_guide.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
 #include "game/missions/element.hpp"
@@ -23,6 +25,15 @@ constexpr float kUnderNose = 2;
 double tenths(float v) {
     const double r = std::round(static_cast<double>(v) * 10) / 10;
     return r == 0 ? 0 : r;  // no "-0"
+}
+
+// The top of the solid ground under (x, z): the road, the ridge, the bridge's deck. Trigger volumes and
+// the bus itself do not count; nothing solid stands over a lane of the way.
+std::optional<float> groundUnder(World& w, glm::vec2 p, const RigidBody* bus) {
+    RayHit hit;
+    if (!w.system<PhysicsSystem>().raycast({p.x, 100, p.y}, {p.x, -100, p.y}, hit, true, bus))
+        return std::nullopt;
+    return hit.point.y;
 }
 
 }  // namespace
@@ -99,8 +110,10 @@ bool RouteGuide::playerHasBus() const {
         const Object* obj = o.get();
         return obj && obj->activeInHierarchy();
     };
-    return shown(stops.controls) && shown(stops.Rcccam) && !shown(level.Skipbtn) &&
-           !shown(level.Level_passed) && !shown(level.Level_failed);
+    // The player has the bus in every view they can pick (the chase camera, the bus's angles, the
+    // map): the stops' sequences hide the controls while they have it.
+    return shown(stops.controls) && !shown(level.Skipbtn) && !shown(level.Level_passed) &&
+           !shown(level.Level_failed);
 }
 
 void RouteGuide::showArrowsAhead() {
@@ -180,12 +193,19 @@ void RouteGuide::Recover() {
     if (!bus || !stops) return;
     const RouteWay::Fix fix = way_.locate(busFront(), progress_);
     const WayPose pose = poseOnWay(way_, fix.along, frontOffset);
-    // On the road, level with the stop's bay.
-    float y = 0;
+    // On the road under both axles, pitched with it (up the ridge, onto the bridge); where there were
+    // no ground at all, level with the stop's bay.
+    float bay = 0;
     if (const ObjectRef* m = element(*stops.Parking, leg_, std::string(stops.type) + ".Parking"); m && *m)
-        y = (*m)->position().y;
-    bus->setPosition({pose.centre.x, y, pose.centre.y});
-    bus->setRotation(glm::angleAxis(std::atan2(pose.heading.x, pose.heading.y), glm::vec3(0, 1, 0)));
+        bay = (*m)->position().y;
+    const RigidBody* body = bus->getComponent<RigidBody>();
+    const glm::vec2 reach = pose.heading * frontOffset;
+    const float front = groundUnder(*world(), pose.centre + reach, body).value_or(bay);
+    const float rear = groundUnder(*world(), pose.centre - reach, body).value_or(bay);
+    const float pitch = frontOffset > 0 ? std::atan2(front - rear, 2 * frontOffset) : 0;
+    bus->setPosition({pose.centre.x, (front + rear) / 2 + 0.02f, pose.centre.y});
+    bus->setRotation(glm::angleAxis(std::atan2(pose.heading.x, pose.heading.y), glm::vec3(0, 1, 0)) *
+                     glm::angleAxis(-pitch, glm::vec3(1, 0, 0)));
     progress_ = pose.frontAlong;
     heading_ = pose.heading;
     Log::info("RouteGuide: the bus is put back on the way, " + std::to_string(std::lround(progress_)) +

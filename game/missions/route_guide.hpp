@@ -36,6 +36,7 @@ public:
     // Whether the player drives now: not during an intro, a stop's sequence, a pause or after the end.
     bool playerHasBus() const;
     int leg() const { return leg_; }
+    const RouteWay& way() const { return way_; }  // of the leg being driven
     const Guidance& guidance() const { return guidance_; }
 
 private:
