@@ -133,9 +133,11 @@ public:
     float lookAhead = 22;  // metres ahead of the target it looks at
     float lookHeight = 0;  // of that point, above the target
     float smoothing = 5;   // how fast it catches up with the bus's place, per second (higher is stiffer)
-    float headingSmoothing = 3;  // and with its heading
+    // And with its heading: quick, so round a corner the camera stays behind the bus and the nose's
+    // direction reads at a glance.
+    float headingSmoothing = 8;
     // Seconds of the bus's turning that the look point leads by (at most 35 degrees off its heading).
-    float turnLead = 0.8f;
+    float turnLead = 0.4f;
     // The wall test: a ball of this radius (to keep the lens out of walls) cast from this height above
     // the target towards the wanted place. The bus's own colliders and trigger volumes do not count.
     float clearance = 0.5f;

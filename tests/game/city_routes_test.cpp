@@ -38,6 +38,7 @@ protected:
             if (frame == 0) {
                 ASSERT_EQ(autopilot_->leg(), leg) << name << ": the autopilot drives another leg";
             }
+            if (chaseCameraBlocked(*bus_)) blockedFrames_++;
             for (const ObjectRef& w : vehicle_->wheels) {
                 const float lift = w->position().y - vehicle_->wheelRadius.value;
                 if (lift > 0.08f) kerbFrames_++;
@@ -57,6 +58,7 @@ protected:
     Object* bus_ = nullptr;
     VehicleController* vehicle_ = nullptr;
     Autopilot* autopilot_ = nullptr;
+    int blockedFrames_ = 0;  // the chase camera behind or inside something solid
     int kerbFrames_ = 0;
 };
 
@@ -97,6 +99,7 @@ TEST_P(CityRoute, ALevelDrivenByTheKeyboardFromStartToDropOff) {
     EXPECT_EQ(keys::Level.get(), k);
     EXPECT_EQ(keys::TotalCash.get(), 1000);
     EXPECT_EQ(kerbFrames_, 0) << "wheel-frames up on a kerb";
+    EXPECT_EQ(blockedFrames_, 0) << "frames the chase camera did not see the bus";
 }
 
 using AutopilotSwitch = test::CityScene;

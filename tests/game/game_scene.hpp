@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/physics/physics.hpp"
 #include "tests/support/headless_game.hpp"
 
 namespace kb::game::test {
@@ -46,6 +47,16 @@ protected:
             app_->frame();
         }
         return done();
+    }
+    // Whether something solid stands between the bus (from where the chase camera swings round it) and
+    // the chase camera, or the camera is inside it: the player would not see the bus.
+    bool chaseCameraBlocked(const Object& bus) {
+        const Object* cam = world().find("rcc_cam");
+        if (!cam || !cam->activeInHierarchy()) return false;
+        const glm::vec3 pivot = bus.position() + glm::vec3(0, 3.5f, 0);
+        RayHit hit;
+        return world().system<PhysicsSystem>().raycast(pivot, cam->position(), hit, true,
+                                                       bus.getComponent<RigidBody>());
     }
     // The bus drives into a marker, as the scripted checks place it.
     static void driveInto(Object* bus, const Object* marker) {

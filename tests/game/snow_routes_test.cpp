@@ -36,6 +36,7 @@ protected:
             if (frame == 0) {
                 ASSERT_EQ(autopilot_->leg(), leg) << name << ": the autopilot drives another leg";
             }
+            if (chaseCameraBlocked(*bus_)) blockedFrames_++;
             highest_ = std::max(highest_, bus_->position().y);
             if (frame % 600 == 599) {  // ten seconds without moving three metres: stuck
                 if (glm::distance(autopilot_->rearAxle(), lastPlace) < 3) break;
@@ -51,6 +52,7 @@ protected:
     Object* bus_ = nullptr;
     VehicleController* vehicle_ = nullptr;
     Autopilot* autopilot_ = nullptr;
+    int blockedFrames_ = 0;  // the chase camera behind or inside something solid
     float highest_ = 0;
 };
 
@@ -96,6 +98,7 @@ TEST_P(SnowRoute, ALevelDrivenByTheKeyboardFromStartToDropOff) {
     }
     ASSERT_TRUE(runUntil([&] { return gameplay_->Level_passed->activeSelf(); }, 45)) << "no level complete";
     EXPECT_EQ(keys::Snow.get(), k);
+    EXPECT_EQ(blockedFrames_, 0) << "frames the chase camera did not see the bus";
     EXPECT_EQ(keys::TotalCash.get(), 1000);
     // The ridge stands 4.5 m over the valley floor.
     if (strongEngine)

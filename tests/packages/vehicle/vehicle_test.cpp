@@ -812,8 +812,10 @@ TEST(ChaseCamera, NeverEndsInsideAWallBetweenTheBusAndItsPlace) {
 // of the bus's own path, must not catch it on a second.
 TEST(ChaseCamera, NeverEndsInsidePillarsWhereItWouldSwingRoundATurn) {
     auto drive = [](Chase& c, auto&& each) {
+        // A lazy camera round a wide turn: it lags far out to the side of the bus's path.
+        c.chase->headingSmoothing = 3;
+        c.vc->maxSteerAngle.value = 35;
         c.vc->topSpeed = 15;
-        c.vc->maxSteerAngle.value = 30;  // a wide turn, which the camera rides round far out
         Input::setKey(Key::Up, true);
         Input::setKey(Key::Right, true);
         for (int i = 0; i < 14 * 60; ++i) {
@@ -876,6 +878,27 @@ TEST(ChaseCamera, LooksIntoTheTurn) {
         EXPECT_GT(right, k.minRight);
         EXPECT_LT(right, k.maxRight);
     }
+}
+
+// Round a corner at full lock the camera stays right behind the bus, so the player reads which way its
+// nose points: never more than a few degrees off the line through the bus's length.
+TEST(ChaseCamera, StaysBehindTheNoseRoundACorner) {
+    Chase c;
+    c.vc->topSpeed = 18;
+    c.speedUpTo(17.5f);
+    Input::setKey(Key::Up, true);
+    Input::setKey(Key::Left, true);
+    float worst = 0;
+    for (int i = 0; i < 4 * 60; ++i) {
+        c.w.frame(0);
+        const glm::vec3 f = c.bus->forward(), behind = c.bus->position() - c.cam->position();
+        const float off = glm::degrees(std::acos(std::clamp(
+            glm::dot(glm::normalize(glm::vec2(f.x, f.z)), glm::normalize(glm::vec2(behind.x, behind.z))),
+            -1.0f, 1.0f)));
+        worst = std::max(worst, off);
+    }
+    EXPECT_GT(std::abs(c.yawDegrees()), 90) << "the bus did not turn the corner";
+    EXPECT_LT(worst, 8);
 }
 
 // Backing up, the camera stays behind the bus's nose (it does not swing round to look the way the bus
