@@ -205,6 +205,9 @@ private:
             (h.z > 0 ? fronts : rears) += 1;
         }
         if (fronts > 0 && rears > 0) rig->wheelbase = frontZ / fronts - rearZ / rears;
+        // Only the tyres grip: the body slides along a wall or a building it rubs against (with
+        // Bullet's usual 0.5 it would stick to the wall and creep), so the driver can steer away.
+        chassis.setFriction(0.05f);
         rig->vehicle->after = chassis.getWorldTransform();
         physics_.bullet()->addAction(rig->vehicle.get());
         c.rig_ = std::move(rig);

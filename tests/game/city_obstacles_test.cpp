@@ -1,6 +1,7 @@
 // What stands on the city's pavements is solid and the kerb is not: driven with the accelerator held
 // at a lamp post, a tree and a shelter, the bus stops against each with its nose short of it; driven
-// at the kerb at a slant it climbs onto the pavement, and from there back down onto the road.
+// at the kerb at a slant it climbs onto the pavement, and from there back down onto the road; along the
+// city's wall it slides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +120,19 @@ TEST_F(CityStreet, TheKerbIsAStepTheWheelsClimbNotAWall) {
         frames(120);
         Input::setKey(Key::Down, false);
     }
+}
+
+// Run at a slant against the wall round the city on its outer pavement, the bus slides along it, as
+// a body on tyres would, and does not stick to it and creep.
+TEST_F(CityStreet, AgainstTheWallTheBusSlidesAlongIt) {
+    // The wall's inner face at x = 133; the bus 12 degrees into it.
+    place({130.4f, kPavement + 0.02f, -20}, 12);
+    Input::setKey(Key::Up, true);
+    frames(60 * 5);
+    Input::setKey(Key::Up, false);
+    const glm::vec3 p = bus_->position();
+    EXPECT_GT(p.z, -5) << "stuck to the wall";
+    EXPECT_LT(p.x, 133) << "through the wall";
 }
 
 }  // namespace
