@@ -671,7 +671,7 @@ def visual(name, mesh_name, material, position, scale, rotation=None):
     return o
 
 
-def solid(o, size=(1, 1, 1)):
+def hard(o, size=(1, 1, 1)):
     """A visual the bus cannot pass through: a box collider of `size` in its own (scaled) frame."""
     o["components"].append({"type": "BoxCollider", "size": list(size)})
     return o
@@ -724,14 +724,14 @@ def prefabs():
     # Its roof, back, posts and flag pole are solid: a bus that runs onto the pavement stops against
     # them (the walkers, moved by their paths, pass through as they always have).
     p["BusShelter"] = {"name": "BusShelter", "children": [
-        solid(visual("Roof", "box", "Shelter", (0.1, 2.6, 0), (1.8, 0.1, 4.0))),
-        solid(visual("Back", "box", "ShelterGlass", (0.75, 1.35, 0), (0.06, 2.4, 3.9))),
-        solid(visual("PostL", "box", "Shelter", (0.75, 1.3, -1.95), (0.1, 2.6, 0.1))),
-        solid(visual("PostR", "box", "Shelter", (0.75, 1.3, 1.95), (0.1, 2.6, 0.1))),
+        hard(visual("Roof", "box", "Shelter", (0.1, 2.6, 0), (1.8, 0.1, 4.0))),
+        hard(visual("Back", "box", "ShelterGlass", (0.75, 1.35, 0), (0.06, 2.4, 3.9))),
+        hard(visual("PostL", "box", "Shelter", (0.75, 1.3, -1.95), (0.1, 2.6, 0.1))),
+        hard(visual("PostR", "box", "Shelter", (0.75, 1.3, 1.95), (0.1, 2.6, 0.1))),
         visual("Bench", "box", "Bench", (0.45, 0.45, 0), (0.45, 0.06, 3.0)),
         visual("BenchBack", "box", "Bench", (0.68, 0.7, 0), (0.06, 0.4, 3.0)),
         # The stop's flag on its pole by the kerb (the cylinder is 2 units tall).
-        solid(visual("Pole", "cylinder", "LampPost", (-3.2, 1.4, 3.3), (0.08, 1.4, 0.08)), (1, 2, 1)),
+        hard(visual("Pole", "cylinder", "LampPost", (-3.2, 1.4, 3.3), (0.08, 1.4, 0.08)), (1, 2, 1)),
         visual("Flag", "box", "BusSign", (-3.2, 2.7, 3.3), (0.05, 0.5, 0.6)),
         # The shelter's checkpoint (cp): a passer-by tagged "Men" who steps in ends it. The stop's own
         # passengers carry "Men0" to "Men9" and walk through without touching it.
@@ -742,12 +742,12 @@ def prefabs():
     # The post and the trunk are solid, and so is the heart of the crown, which hangs at the height of
     # the bus's roof.
     p["StreetLamp"] = {"name": "StreetLamp", "children": [
-        solid(visual("Post", "box", "LampPost", (0, 2.6, 0), (0.16, 5.2, 0.16))),
+        hard(visual("Post", "box", "LampPost", (0, 2.6, 0), (0.16, 5.2, 0.16))),
         visual("Arm", "box", "LampPost", (-0.6, 5.15, 0), (1.3, 0.08, 0.1)),
         visual("Head", "box", "LampHead", (-1.15, 5.05, 0), (0.5, 0.12, 0.25))]}
     p["Tree"] = {"name": "Tree", "children": [
-        solid(visual("Trunk", "box", "Trunk", (0, 1.4, 0), (0.3, 2.8, 0.3))),
-        solid(visual("Crown", "ball", "Leaves", (0, 3.9, 0), (2.8, 2.6, 2.8)), (0.7, 0.7, 0.7)),
+        hard(visual("Trunk", "box", "Trunk", (0, 1.4, 0), (0.3, 2.8, 0.3))),
+        hard(visual("Crown", "ball", "Leaves", (0, 3.9, 0), (2.8, 2.6, 2.8)), (0.7, 0.7, 0.7)),
         visual("Top", "ball", "LeavesLight", (0.3, 4.9, -0.2), (1.8, 1.6, 1.8))]}
     # The level-1 intro's buses: three axles each, spun by Rotate about their own X axis.
     axles = []
