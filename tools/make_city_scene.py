@@ -411,6 +411,8 @@ def assets():
         "Hub": (0.7, 0.72, 0.75), "LampPost": (0.22, 0.24, 0.26), "Trunk": (0.35, 0.25, 0.15),
         "Leaves": (0.2, 0.42, 0.18), "LeavesLight": (0.32, 0.52, 0.22), "Bench": (0.5, 0.33, 0.18),
         "Bumper": (0.12, 0.12, 0.13), "Glass": (0.3, 0.45, 0.6),
+        # The overhead map's marks: the stops in the colours of the ways that lead to them, on white.
+        "MapStopPickUp": MAP_PICK_UP, "MapStopDropOff": MAP_DROP_OFF, "MapRing": (1.0, 1.0, 1.0),
     }
     materials = {
         # The two bus materials wear the chosen livery, as main texture and as lit windows.
@@ -658,6 +660,80 @@ def check_route(pts, level, what, solids):
                 raise GeometryError(f"level number {level}: the way {what} runs into {name} at ({x:.1f}, {z:.1f})")
 
 
+# ---- the overhead map ---------------------------------------------------------------------------
+# The map camera looks straight down, north up, through a long lens from far above: the buildings stand
+# nearly straight, so no street hides behind one, and the marks that float over the ground stay over
+# their places. It frames the map between MAP_TOP and MAP_BOTTOM reference pixels from the top of the
+# 720-pixel-high screen: under the banners (the top 100) and the level's label, above the driving
+# controls, which stay on screen.
+
+MAP_FOV = 12.0
+MAP_SCREEN, MAP_TOP, MAP_BOTTOM = 720.0, 165.0, 535.0
+MAP_PICK_UP = (0.1, 0.85, 0.25)   # the way to the pick-up and its stop
+MAP_DROP_OFF = (0.15, 0.45, 1.0)  # the way on to the drop-off and its stop
+MAP_ROUTE_STEP, MAP_ROUTE_STEP_BEND, MAP_ROUTE_WIDTH = 12, 4, 3.5
+MAP_MARK_HEIGHT = 1.0             # the stops' marks, over the road and the pavement
+
+
+def map_camera(x0, x1, z0, z1):
+    """The map camera object that shows the ground from (x0, z0) to (x1, z1) in the map's band."""
+    per_metre = (MAP_BOTTOM - MAP_TOP) / (z1 - z0)  # reference pixels
+    seen = MAP_SCREEN / per_metre                   # metres of ground from the top of the screen to the foot
+    height = seen / (2 * math.tan(math.radians(MAP_FOV / 2)))
+    # The band's middle stands above the screen's: the eye stands that far south of the map's middle.
+    above = MAP_SCREEN / 2 - (MAP_TOP + MAP_BOTTOM) / 2
+    eye = ((x0 + x1) / 2, height, (z0 + z1) / 2 - above / per_metre)
+    at = (eye[0], 0.0, eye[2] + 1)
+    # Close round the ground: from so far up, a wide depth range would let the road and the ground
+    # beside it flicker. Mountains reach into the near plane and are cut there.
+    return {"name": "MapCamera", "active": False, "position": list(eye), "rotation": look(eye, at),
+            "components": [{"type": "Camera", "depth": 6, "fov": MAP_FOV, "near": height - 250,
+                            "far": height + 5, "fog": False}]}
+
+
+def map_route(legs, pick, drop):
+    """The level's way drawn for the overhead map over the lane it drives in, and its two stops, shown
+    with the map only. `legs`: one or two lists of (x, y, z, on a bend) points a metre or so apart, to
+    the pick-up and on to the drop-off (a level that starts at its pick-up has only the second)."""
+    kids = []
+    for leg, material in zip(legs, ("MapRouteToPickUp", "MapRouteToDropOff")[-len(legs):]):
+        i = 0
+        while i < len(leg) - 1:
+            j = min(len(leg) - 1, i + (MAP_ROUTE_STEP_BEND if leg[i][3] else MAP_ROUTE_STEP))
+            a, b = leg[i], leg[j]
+            d = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
+            flat_len = math.hypot(d[0], d[2])
+            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 + 0.05, (a[2] + b[2]) / 2)
+            rot = [-math.degrees(math.atan2(d[1], flat_len)), math.degrees(math.atan2(d[0], d[2])), 0]
+            kids.append(visual(f"Line{len(kids)}", "box", material, mid,
+                               (MAP_ROUTE_WIDTH, 0.05, math.hypot(flat_len, d[1]) + 0.5), rot))
+            i = j
+    # A square in the stop's colour on a white one, over the bay and its pavement.
+    for name, bay, material in (("PickUpMark", pick, "MapStopPickUp"), ("DropOffMark", drop, "MapStopDropOff")):
+        c = bay.world((1.0, MAP_MARK_HEIGHT, 0))
+        kids.append({"name": name, "position": list(c), "rotation": [0, bay.yaw, 0], "children": [
+            visual("Ring", "box", "MapRing", (0, 0, 0), (13, 0.1, 17)),
+            visual("Fill", "box", material, (0, 0.06, 0), (10, 0.1, 14))]})
+    return {"name": "MapRoute", "active": False, "components": [{"type": "Activator"}], "children": kids}
+
+
+def map_legend():
+    """What the map's colours mean, at its left, shown with the map."""
+    def row(name, y, colour, text):
+        return {"name": name, "components": [rect((0, y, 1, y), (12, -18, -8, 18))], "children": [
+            {"name": "Swatch", "components": [rect((0, 0.5, 0, 0.5), (0, -11, 22, 11)),
+                                              {"type": "Image", "color": [*colour, 1], "blocksTouches": False}]},
+            {"name": "Text", "components": [rect((0, 0, 1, 1), (32, 0, 0, 0)),
+                                            {"type": "Label", "text": text, "fontSize": 22, "align": "left"}]}]}
+    return {"name": "MapLegend", "active": False,
+            "components": [rect((0.02, 0.5, 0.02, 0.5), (0, -10, 210, 140)),
+                           {"type": "Image", "color": [0, 0, 0, 0.55], "blocksTouches": False},
+                           {"type": "Activator"}],
+            "children": [row("Bus", 0.82, (0.95, 0.1, 0.1), "Your bus"),
+                         row("PickUp", 0.5, MAP_PICK_UP, "Pick-up"),
+                         row("DropOff", 0.18, MAP_DROP_OFF, "Drop-off")]}
+
+
 # ---- prefabs ------------------------------------------------------------------------------------
 
 def mesh(mesh_name, material):
@@ -871,7 +947,8 @@ def bus_prefab():
             # however the bus leans (LockRotation).
             {"name": "MapMarker", "active": False, "position": [0, 5, 0],
              "components": [{"type": "LockRotation"}, {"type": "Activator"}],
-             "children": [visual("Disc", "cylinder", "MapMarker", (0, 0, 0), (9, 0.2, 9))]},
+             "children": [visual("Ring", "cylinder", "MapRing", (0, 0, 0), (16, 0.2, 16)),
+                          visual("Disc", "cylinder", "MapMarker", (0, 0.15, 0), (12, 0.2, 12))]},
         ]}
 
 
@@ -891,7 +968,8 @@ def city(bays):
     frames at the stops) keep lamps and trees away from where passengers board and the stop camera
     looks."""
     objs = []
-    ground = {"name": "Ground", "prefab": "Block", "position": [0, -0.51, 0], "scale": [600, 1, 600],
+    # Wide enough to fill the overhead map's view on either side of the city.
+    ground = {"name": "Ground", "prefab": "Block", "position": [0, -0.51, 0], "scale": [1200, 1, 1200],
               "override": {"": {"components": {"MeshRenderer": {"material": "Grass"}}}}}
     objs.append(ground)
     roads = []
@@ -1050,7 +1128,8 @@ def level_root(k, start, pick, drop, places, solids):
         "Door": place_keys(pick.world(DOOR_LOCAL)),
         "Shelter": place_keys(pick.world(SHELTER_LOCAL), [0, pick.yaw, 0]),
     }
-    kids = [to_pick, to_drop]
+    legs = [[(x, 0.0, z, turn) for x, z, turn in way] for way in (pick_way, drop_way)]
+    kids = [to_pick, to_drop, map_route(legs, pick, drop)]
     for i in range(WALKER_COUNTS[k - 1]):
         at = pick.world((QUEUE_X, WALK_FLOOR, QUEUE_FIRST_Z - QUEUE_STEP * i))
         # Each passenger takes the seat of its number.
@@ -1250,7 +1329,30 @@ def driving_hud(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
                                                    {"type": "Image", "color": [0, 0, 0, 0.5]},
                                                    {"type": "Label", "text": "Follow the green arrows to the bus stop"}]})
     kids.append(guide_mark())
+    kids.append(speedometer())
     return {"name": "DrivingHud", "components": [rect(FULL)], "children": kids}
+
+
+def speedometer():
+    """The bus's speed in km/h at the foot of the screen, between the steering pads and the pedals and
+    under the bus in the chase view: where the driver's eye already is, clear of the controls, of the
+    buttons down the left, the guidance mark and Recover on the right and the banners at the top. It
+    shows while the engine runs and the controls are shown; the engine-start button stands there
+    before, and is gone once the engine runs."""
+    hud = "Canvas/DrivingHud/Speedometer"
+    dial = {"name": "Dial", "active": False,
+            "components": [rect((0.5, 0, 0.5, 0), (-95, 8, 95, 72)),
+                           {"type": "Image", "color": [0, 0, 0, 0.55], "blocksTouches": False}],
+            "children": [
+                {"name": "Speed", "components": [rect((0, 0, 0.62, 1), (6, 0, 0, 0)),
+                                                 {"type": "Label", "text": "0", "fontSize": 44, "align": "right"}]},
+                {"name": "Unit", "components": [rect((0.62, 0, 1, 1), (8, 0, -4, -6)),
+                                                {"type": "Label", "text": "km/h", "fontSize": 22, "align": "left",
+                                                 "color": [0.8, 0.85, 0.9, 1]}]}]}
+    return {"name": "Speedometer", "components": [
+        rect(FULL), {"type": "Speedometer", "vehicle": "Player", "dial": f"{hud}/Dial",
+                     "speedText": f"{hud}/Dial/Speed", "controls": "Canvas/Controls"}],
+        "children": [dial]}
 
 
 def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
@@ -1260,6 +1362,8 @@ def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
     the map shows and hides with the bus's mark."""
     gm = "GameManager"
     pause = "Canvas/PausePanel"
+    if extras:
+        map_shows = [*map_shows, "Canvas/MapLegend"]
     kids = [
         # "Level 1": the caption ends and the number starts at the middle, a space apart; the code
         # sets only the number.
@@ -1299,7 +1403,7 @@ def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
                                slider("MusicSlider", 0.62, 0.38, 0.0, 1.0, 1.0),
                                label("SoundLabel", 0.3, 0.26, "Sound"),
                                slider("SoundSlider", 0.62, 0.26, 0.0, 1.0, 1.0)])]},
-        *([settings_panel(g),
+        *([settings_panel(g), map_legend(),
            # The full-screen map's way back to the driving view.
            button("CloseMap", 0.92, 0.78, "Close map",
                   calls(("Map", "LargeMap", "CloseMapButton"), ("Player/MapMarker", "Activator", "Hide"),
@@ -1444,8 +1548,8 @@ def scene():
                            "components": [{"type": "Light", "kind": "ambient", "intensity": 0.7,
                                            "color": [0.85, 0.9, 1.0, 1]}]}]}]},
         # The full-screen map: straight down over the whole city, clear of the fog, above every other camera.
-        {"name": "MapCamera", "active": False, "position": [0, 270, 0], "rotation": look((0, 270, 0), (0, 0, 1)),
-         "components": [{"type": "Camera", "depth": 6, "far": 1000, "fog": False}]},
+        map_camera(-OUTER - OUTER_PAVEMENT - WALL_THICK, OUTER + OUTER_PAVEMENT + WALL_THICK,
+                   -OUTER - OUTER_PAVEMENT - WALL_THICK, OUTER + OUTER_PAVEMENT + WALL_THICK),
         {"name": "Map", "components": [{"type": "LargeMap", "map": "MapCamera", "mainCamera": "rcc_cam",
                                         "mapParts": "Canvas/DrivingHud", "closeMapButton": "Canvas/CloseMap"}]},
         # The level's time on the HUD; it runs from the engine start to the last drop-off.
@@ -1454,7 +1558,7 @@ def scene():
         city_root,
         levels,
         figure_root,
-        canvas(),
+        canvas(map_shows=[f"{lv(k)}/MapRoute" for k in range(1, 11)]),
         {"name": "Guidance", "components": [
             {"type": "RouteGuide", "Manager": "GameManager", "mark": "Canvas/DrivingHud/Guide",
              "pointer": "Canvas/DrivingHud/Guide/Pointer", "distanceText": "Canvas/DrivingHud/Guide/Distance", "recoverButton": "Canvas/Recover", "frontOffset": FRONT_AXLE}]},

@@ -539,27 +539,6 @@ def route_arrows(a, b, name, active):
     return o, pts
 
 
-MAP_ROUTE_STEP, MAP_ROUTE_STEP_BEND, MAP_ROUTE_WIDTH = 12, 4, 3.0
-
-
-def map_route(legs):
-    """The level's way drawn for the overhead map, over the lane it drives in: shown with the map only."""
-    kids = []
-    for leg, material in zip(legs, ("MapRouteToPickUp", "MapRouteToDropOff")[-len(legs):]):
-        i = 0
-        while i < len(leg) - 1:
-            j = min(len(leg) - 1, i + (MAP_ROUTE_STEP_BEND if leg[i][3] else MAP_ROUTE_STEP))
-            a, b = leg[i], leg[j]
-            d = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
-            flat_len = math.hypot(d[0], d[2])
-            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 + 0.05, (a[2] + b[2]) / 2)
-            rot = [-math.degrees(math.atan2(d[1], flat_len)), yaw_of_heading((d[0], d[2])), 0]
-            kids.append(visual(f"Line{len(kids)}", "box", material, mid,
-                               (MAP_ROUTE_WIDTH, 0.05, math.hypot(flat_len, d[1]) + 0.5), rot))
-            i = j
-    return {"name": "MapRoute", "active": False, "components": [{"type": "Activator"}], "children": kids}
-
-
 def check_level(k, start, pick, drop, solids):
     """Level number k: its placements stand on flat road clear of each other and of what is solid, and
     only the strong-engine levels cross the ridge."""
@@ -620,7 +599,8 @@ def level_root(k, start, pick, drop, snow_s, legs):
         # No pick-up stop to drive into: the bus stands at it. The drop-off stands ready from the start.
         over["PickUp"] = {"tag": "", "active": False, **place_keys(pick)}
         over["DropOff"] = dict(tag=f"Drop{stop}", active=True, **place_keys(drop))
-    kids = [to_pick, to_drop, platform("PickUpPlatform", pick), platform("DropOffPlatform", drop), map_route(legs)]
+    kids = [to_pick, to_drop, platform("PickUpPlatform", pick), platform("DropOffPlatform", drop),
+            city.map_route(legs, pick, drop)]
     for i in range(WALKER_COUNTS[k]):
         p = pick.world((QUEUE_X, WALK_FLOOR, QUEUE_FIRST_Z - QUEUE_STEP * i))
         kids.append({"prefab": "Walker", "name": f"Walker{i + 1}", "tag": f"Men{i}", "position": list(p),
@@ -638,15 +618,16 @@ def level_root(k, start, pick, drop, snow_s, legs):
 # ---- the scene ----------------------------------------------------------------------------------
 
 GUIDANCE = True
-# The overhead map's eye: high over the loop, looking straight down with north up, a little south of
-# its middle so that the whole road shows above the driving controls at the foot of the screen. Its near
-# plane stands close to the ground: from that height the road and the snow beside it would flicker.
-_MAP_MID = ((min(c[0] for c in CORNERS) + max(c[0] for c in CORNERS)) / 2,
-            (min(c[1] for c in CORNERS) + max(c[1] for c in CORNERS)) / 2)
-MAP_EYE = (_MAP_MID[0], 345.0, _MAP_MID[1] - 40.0)
-MAP_AT = (MAP_EYE[0], 0.0, MAP_EYE[2] + 1)
-MAP_NEAR = 200.0
 SNOW_STARTS = 740.0  # metres along the loop: level number 0's way meets the falling snow here
+
+
+def map_camera():
+    """The overhead map: the whole loop with the snow beside its outer edge, under the pale sky."""
+    margin = ROAD_HALF + 6
+    xs, zs = [p[0] for p in SAMPLES], [p[1] for p in SAMPLES]
+    cam = city.map_camera(min(xs) - margin, max(xs) + margin, min(zs) - margin, max(zs) + margin)
+    cam["components"][0]["clearColor"] = SKY
+    return cam
 
 
 def scene(with_scripts=True):
@@ -756,8 +737,7 @@ def scene(with_scripts=True):
         {"name": "Valley", "children": [ground(), road(), bridge_root, *scenery]},
         # The full-screen map: straight down over the whole loop, clear of the fog and above the snowfall,
         # above every other camera.
-        {"name": "MapCamera", "active": False, "position": list(MAP_EYE), "rotation": look(MAP_EYE, MAP_AT),
-         "components": [{"type": "Camera", "depth": 6, "near": MAP_NEAR, "far": 400, "fog": False, **clear}]},
+        map_camera(),
         {"name": "Map", "components": [{"type": "LargeMap", "map": "MapCamera", "mainCamera": "rcc_cam",
                                         "mapParts": "Canvas/DrivingHud", "closeMapButton": "Canvas/CloseMap"}]},
         # The level's time on the HUD, from the engine start to the last drop-off. Its Manager field is
