@@ -25,7 +25,7 @@ import make_city_scene as city
 from make_city_scene import (APPROACH_LOCAL, BAY_OFFSET, BUS_SIZE, DOOR_LOCAL, FRONT_AXLE, KERB_HEIGHT,
                              LANE_OFFSET, LIVERIES, PAVEMENT, QUEUE_FIRST_Z, QUEUE_STEP, QUEUE_X,
                              ROAD_HALF, SHELTER_LOCAL, WALK_FLOOR, WHEEL_RADIUS, WHEELS, GeometryError,
-                             add, button, calls, clothes, controls, footprint, guide_mark, label, look,
+                             add, button, calls, controls, footprint, guide_mark, label, look,
                              overlaps, paint, rotate_y, slider, visual, write)
 from scene_json import dump, tidy
 
@@ -59,18 +59,18 @@ WORLD = 700.0                    # half the side of the snowfield
 # pick-up keeps the bus where it is, so its start is its bay.
 
 WALKER_COUNTS = [3, 3, 2, 4, 3, 4, 3, 4, 3, 5]
-TERMINAL = 905.0  # the village stop on the west straight: six levels end there
+# Every level has a pick-up and a drop-off of its own: twenty bays, no two at one place.
 LEVELS = [
-    ((700.0, 700.0, TERMINAL), +1),
-    ((940.0, 300.0, TERMINAL), +1),
-    ((420.0, 530.0, TERMINAL), +1),
-    ((850.0, 380.0, TERMINAL), +1),
-    ((535.0, 720.0, TERMINAL), +1),
-    ((780.0, 625.0, 420.0), -1),
-    ((636.0, 510.0, 380.0), -1),
-    ((940.0, 840.0, 700.0), -1),
-    ((620.0, 860.0, 300.0), +1),
-    ((930.0, 530.0, TERMINAL), +1),
+    ((700.0, 700.0, 905.0), +1),
+    ((940.0, 285.0, 418.0), +1),
+    ((400.0, 510.0, 780.0), +1),
+    ((850.0, 258.0, 390.0), +1),
+    ((520.0, 755.0, 868.0), +1),
+    ((780.0, 628.0, 445.0), -1),
+    ((636.0, 558.0, 362.0), -1),
+    ((940.0, 840.0, 728.0), -1),
+    ((620.0, 935.0, 312.0), +1),
+    ((930.0, 537.0, 680.0), +1),
 ]
 STRONG_ENGINE = (1, 3, 8, 9)  # the levels whose set-up gives the bus 1000 torque: only they cross the ridge
 BASE_TORQUE = 750             # the snow bus's own engine: enough for the flat, not for the ridge
@@ -601,10 +601,12 @@ def level_root(k, start, pick, drop, snow_s, legs):
         over["DropOff"] = dict(tag=f"Drop{stop}", active=True, **place_keys(drop))
     kids = [to_pick, to_drop, platform("PickUpPlatform", pick), platform("DropOffPlatform", drop),
             city.map_route(legs, pick, drop)]
+    kids += [city.stop_dressing(2 * k, pick, "PickUpStop"), city.stop_dressing(2 * k + 1, drop, "DropOffStop")]
+    # The shelter's roof keeps its snow; its posts take the stop's colour.
+    over.update({part: o for part, o in city.shelter_override(2 * k).items() if part != "Shelter/Roof"})
     for i in range(WALKER_COUNTS[k]):
         p = pick.world((QUEUE_X, WALK_FLOOR, QUEUE_FIRST_Z - QUEUE_STEP * i))
-        kids.append({"prefab": "Walker", "name": f"Walker{i + 1}", "tag": f"Men{i}", "position": list(p),
-                     "rotation": [0, pick.yaw - 90, 0], "override": clothes(city.PERSON_MATERIALS[(k + i) % 4])})
+        kids.append(city.walker(k + 1, i, p, pick.yaw - 90))
     if snow_s is not None:
         # Where the road leaves the village the snow starts to fall.
         (x, z), h, _ = at(snow_s)
@@ -652,7 +654,10 @@ def scene(with_scripts=True):
     levels = {"name": "Levels", "children": [
         level_root(k, starts[k], picks[k], drops[k], SNOW_STARTS if k == 0 else None, legs[k])
         for k in range(len(LEVELS))]}
-    figure_root = {"name": "DropOffFigures", "children": city.figures(drops, DROP_FIGURES, FIGURE_COUNT, 0)}
+    figure_list, spots = city.figures(drops, DROP_FIGURES, FIGURE_COUNT)
+    for root, group in zip(levels["children"], spots):
+        root["children"].append(group)
+    figure_root = {"name": "DropOffFigures", "children": figure_list}
 
     lv = lambda k: f"Levels/L{k}"
     walkers = {f"L{k}Char": [f"{lv(k)}/Walker{i + 1}" for i in range(WALKER_COUNTS[k - 1])] for k in range(1, 11)}
