@@ -1151,7 +1151,7 @@ def extra_props(kind, i, floor):
     y = floor
     if kind == "kiosk":
         return [solid("Kiosk", (6.3, y + 1.3, -6.5), (2.0, 2.6, 2.6), "Kiosk"),
-                visual("Awning", "box", "Awning", (5.1, y + 2.4, -6.5), (0.5, 0.08, 2.8), [0, 0, -20]),
+                visual("Awning", "box", "Awning", (5.0, y + 2.45, -6.5), (0.7, 0.08, 2.8)),
                 visual("Counter", "box", "Bench", (5.25, y + 1.05, -6.5), (0.3, 0.08, 2.2))]
     if kind == "phonebox":
         return [solid("PhoneBox", (6.6, y + 1.25, -5.5), (1.0, 2.5, 1.0), "PhoneBox"),
