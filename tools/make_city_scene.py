@@ -84,26 +84,26 @@ FIGURE_SLOTS = [(2.9, 4.6), (2.9, 3.6), (3.8, 4.6), (3.8, 3.6), (2.9, 5.6), (2.9
 # x = line; "x" runs along X at z = line. direction +1 / -1 is the way the bus faces along the street,
 # along is where on the street it stands.
 
-TERMINAL = ("x", -40.0, +1, 0.0)  # the city terminal: six routes end at its one bay
-
 WALKER_COUNTS = [3, 3, 2, 4, 3, 4, 3, 4, 3, 5]
 
+# Every level has a pick-up and a drop-off of its own: twenty stops, no two at one place.
 LEVELS = [
     # start,                  pick-up,                  drop-off
-    (("z", -40.0, +1, -90.0), ("z", -40.0, +1, 0.0),   TERMINAL),
-    (("x", 40.0, -1, 20.0),   ("x", 40.0, -1, -80.0),  TERMINAL),
-    (("x", 120.0, +1, -10.0), ("z", 40.0, -1, 80.0),   TERMINAL),
-    (("x", -120.0, +1, -10.0), ("x", -120.0, +1, 80.0), TERMINAL),
-    (("x", -120.0, +1, 60.0), ("z", 120.0, +1, -80.0), TERMINAL),
+    (("z", -40.0, +1, -90.0), ("z", -40.0, +1, 0.0),   ("x", 40.0, +1, 0.0)),
+    (("x", 40.0, -1, 20.0),   ("x", 40.0, -1, -80.0),  ("z", -120.0, +1, -80.0)),
+    (("x", 120.0, +1, -10.0), ("z", 40.0, -1, 80.0),   ("x", -120.0, -1, 0.0)),
+    (("x", -120.0, +1, -10.0), ("x", -120.0, +1, 80.0), ("z", -40.0, -1, 80.0)),
+    (("x", -120.0, +1, 60.0), ("z", 120.0, +1, -80.0), ("z", 120.0, -1, 0.0)),
     (("x", 120.0, -1, 80.0),  ("x", 120.0, -1, 0.0),   ("z", -40.0, -1, -80.0)),
     (("x", 120.0, -1, -60.0), ("z", -120.0, -1, 80.0), ("x", 120.0, +1, 80.0)),
     (("x", 40.0, +1, 0.0),    ("x", 40.0, +1, 80.0),   ("z", 120.0, -1, 80.0)),
     (("x", -120.0, +1, 0.0),  ("z", 40.0, +1, -80.0),  ("x", -120.0, -1, -80.0)),
-    (("x", -40.0, -1, 0.0),   ("x", -40.0, -1, -80.0), TERMINAL),
+    (("x", -40.0, -1, 0.0),   ("x", -40.0, -1, -80.0), ("x", 120.0, -1, -80.0)),
 ]
 
-# The drop-off figures each drop-off shows (the stop handler's table); a figure stands at the bay of
-# the first stop that shows it, and every later stop showing it ends at the same bay.
+# The drop-off figures each drop-off shows (the stop handler's table). A figure that several drop-offs
+# show walks out at each of their bays: it takes its place at the bay of the level being played
+# (TakePlace) when the drop-off shows it.
 DROP_FIGURES = [[0, 1, 2], [3, 4, 5], [6, 7], [8, 0, 1, 2], [9, 10, 11], [12, 13, 14, 15],
                 [16, 17, 18], [19, 20, 21, 22], [23, 24, 25], list(range(10))]
 FIGURE_COUNT = 26
@@ -411,6 +411,18 @@ def assets():
         "Hub": (0.7, 0.72, 0.75), "LampPost": (0.22, 0.24, 0.26), "Trunk": (0.35, 0.25, 0.15),
         "Leaves": (0.2, 0.42, 0.18), "LeavesLight": (0.32, 0.52, 0.22), "Bench": (0.5, 0.33, 0.18),
         "Bumper": (0.12, 0.12, 0.13), "Glass": (0.3, 0.45, 0.6),
+        # The stops' own looks: shelter frames, paving, and what stands about them.
+        "ShelterRed": (0.7, 0.16, 0.14), "ShelterGreen": (0.15, 0.45, 0.3), "ShelterBlue": (0.16, 0.3, 0.62),
+        "ShelterYellow": (0.85, 0.65, 0.12), "PavingBrick": (0.6, 0.36, 0.3), "PavingStone": (0.78, 0.75, 0.68),
+        "PavingDark": (0.42, 0.43, 0.46), "PavingSand": (0.8, 0.7, 0.52), "Kiosk": (0.2, 0.5, 0.55),
+        "Awning": (0.9, 0.85, 0.8), "PhoneBox": (0.8, 0.1, 0.08), "PosterA": (0.95, 0.55, 0.15),
+        "PosterB": (0.3, 0.7, 0.85), "PosterC": (0.85, 0.3, 0.6), "BinGreen": (0.12, 0.3, 0.18),
+        "Flowers": (0.9, 0.35, 0.55), "FlowersYellow": (0.95, 0.85, 0.2), "Planter": (0.5, 0.45, 0.4),
+        "Bike": (0.15, 0.15, 0.17), "PersonE": (0.55, 0.3, 0.6), "PersonF": (0.2, 0.6, 0.65),
+        "PersonG": (0.85, 0.75, 0.25), "PersonH": (0.35, 0.35, 0.38), "Hat": (0.15, 0.12, 0.1),
+        "HatRed": (0.75, 0.12, 0.12), "Bag": (0.4, 0.25, 0.12),
+        # The overhead map's marks: the stops in the colours of the ways that lead to them, on white.
+        "MapStopPickUp": MAP_PICK_UP, "MapStopDropOff": MAP_DROP_OFF, "MapRing": (1.0, 1.0, 1.0),
     }
     materials = {
         # The two bus materials wear the chosen livery, as main texture and as lit windows.
@@ -658,6 +670,80 @@ def check_route(pts, level, what, solids):
                 raise GeometryError(f"level number {level}: the way {what} runs into {name} at ({x:.1f}, {z:.1f})")
 
 
+# ---- the overhead map ---------------------------------------------------------------------------
+# The map camera looks straight down, north up, through a long lens from far above: the buildings stand
+# nearly straight, so no street hides behind one, and the marks that float over the ground stay over
+# their places. It frames the map between MAP_TOP and MAP_BOTTOM reference pixels from the top of the
+# 720-pixel-high screen: under the banners (the top 100) and the level's label, above the driving
+# controls, which stay on screen.
+
+MAP_FOV = 12.0
+MAP_SCREEN, MAP_TOP, MAP_BOTTOM = 720.0, 165.0, 535.0
+MAP_PICK_UP = (0.1, 0.85, 0.25)   # the way to the pick-up and its stop
+MAP_DROP_OFF = (0.15, 0.45, 1.0)  # the way on to the drop-off and its stop
+MAP_ROUTE_STEP, MAP_ROUTE_STEP_BEND, MAP_ROUTE_WIDTH = 12, 4, 3.5
+MAP_MARK_HEIGHT = 1.0             # the stops' marks, over the road and the pavement
+
+
+def map_camera(x0, x1, z0, z1):
+    """The map camera object that shows the ground from (x0, z0) to (x1, z1) in the map's band."""
+    per_metre = (MAP_BOTTOM - MAP_TOP) / (z1 - z0)  # reference pixels
+    seen = MAP_SCREEN / per_metre                   # metres of ground from the top of the screen to the foot
+    height = seen / (2 * math.tan(math.radians(MAP_FOV / 2)))
+    # The band's middle stands above the screen's: the eye stands that far south of the map's middle.
+    above = MAP_SCREEN / 2 - (MAP_TOP + MAP_BOTTOM) / 2
+    eye = ((x0 + x1) / 2, height, (z0 + z1) / 2 - above / per_metre)
+    at = (eye[0], 0.0, eye[2] + 1)
+    # Close round the ground: from so far up, a wide depth range would let the road and the ground
+    # beside it flicker. Mountains reach into the near plane and are cut there.
+    return {"name": "MapCamera", "active": False, "position": list(eye), "rotation": look(eye, at),
+            "components": [{"type": "Camera", "depth": 6, "fov": MAP_FOV, "near": height - 250,
+                            "far": height + 5, "fog": False}]}
+
+
+def map_route(legs, pick, drop):
+    """The level's way drawn for the overhead map over the lane it drives in, and its two stops, shown
+    with the map only. `legs`: one or two lists of (x, y, z, on a bend) points a metre or so apart, to
+    the pick-up and on to the drop-off (a level that starts at its pick-up has only the second)."""
+    kids = []
+    for leg, material in zip(legs, ("MapRouteToPickUp", "MapRouteToDropOff")[-len(legs):]):
+        i = 0
+        while i < len(leg) - 1:
+            j = min(len(leg) - 1, i + (MAP_ROUTE_STEP_BEND if leg[i][3] else MAP_ROUTE_STEP))
+            a, b = leg[i], leg[j]
+            d = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
+            flat_len = math.hypot(d[0], d[2])
+            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 + 0.05, (a[2] + b[2]) / 2)
+            rot = [-math.degrees(math.atan2(d[1], flat_len)), math.degrees(math.atan2(d[0], d[2])), 0]
+            kids.append(visual(f"Line{len(kids)}", "box", material, mid,
+                               (MAP_ROUTE_WIDTH, 0.05, math.hypot(flat_len, d[1]) + 0.5), rot))
+            i = j
+    # A square in the stop's colour on a white one, over the bay and its pavement.
+    for name, bay, material in (("PickUpMark", pick, "MapStopPickUp"), ("DropOffMark", drop, "MapStopDropOff")):
+        c = bay.world((1.0, MAP_MARK_HEIGHT, 0))
+        kids.append({"name": name, "position": list(c), "rotation": [0, bay.yaw, 0], "children": [
+            visual("Ring", "box", "MapRing", (0, 0, 0), (13, 0.1, 17)),
+            visual("Fill", "box", material, (0, 0.06, 0), (10, 0.1, 14))]})
+    return {"name": "MapRoute", "active": False, "components": [{"type": "Activator"}], "children": kids}
+
+
+def map_legend():
+    """What the map's colours mean, at its left, shown with the map."""
+    def row(name, y, colour, text):
+        return {"name": name, "components": [rect((0, y, 1, y), (12, -18, -8, 18))], "children": [
+            {"name": "Swatch", "components": [rect((0, 0.5, 0, 0.5), (0, -11, 22, 11)),
+                                              {"type": "Image", "color": [*colour, 1], "blocksTouches": False}]},
+            {"name": "Text", "components": [rect((0, 0, 1, 1), (32, 0, 0, 0)),
+                                            {"type": "Label", "text": text, "fontSize": 22, "align": "left"}]}]}
+    return {"name": "MapLegend", "active": False,
+            "components": [rect((0.02, 0.5, 0.02, 0.5), (0, -10, 210, 140)),
+                           {"type": "Image", "color": [0, 0, 0, 0.55], "blocksTouches": False},
+                           {"type": "Activator"}],
+            "children": [row("Bus", 0.82, (0.95, 0.1, 0.1), "Your bus"),
+                         row("PickUp", 0.5, MAP_PICK_UP, "Pick-up"),
+                         row("DropOff", 0.18, MAP_DROP_OFF, "Drop-off")]}
+
+
 # ---- prefabs ------------------------------------------------------------------------------------
 
 def mesh(mesh_name, material):
@@ -682,7 +768,7 @@ def paint(name, material, position, size):
     return visual(name, "plane", material, position, (size[0] / 10, 1, size[1] / 10))
 
 
-PERSON_MATERIALS = ["PersonA", "PersonB", "PersonC", "PersonD"]
+PERSON_MATERIALS = ["PersonA", "PersonB", "PersonC", "PersonD", "PersonE", "PersonF", "PersonG", "PersonH"]
 
 
 def prefabs():
@@ -881,7 +967,8 @@ def bus_prefab():
             # however the bus leans (LockRotation).
             {"name": "MapMarker", "active": False, "position": [0, 5, 0],
              "components": [{"type": "LockRotation"}, {"type": "Activator"}],
-             "children": [visual("Disc", "cylinder", "MapMarker", (0, 0, 0), (9, 0.2, 9))]},
+             "children": [visual("Ring", "cylinder", "MapRing", (0, 0, 0), (16, 0.2, 16)),
+                          visual("Disc", "cylinder", "MapMarker", (0, 0.15, 0), (12, 0.2, 12))]},
         ]}
 
 
@@ -901,7 +988,8 @@ def city(bays):
     frames at the stops) keep lamps and trees away from where passengers board and the stop camera
     looks."""
     objs = []
-    ground = {"name": "Ground", "prefab": "Block", "position": [0, -0.51, 0], "scale": [600, 1, 600],
+    # Wide enough to fill the overhead map's view on either side of the city.
+    ground = {"name": "Ground", "prefab": "Block", "position": [0, -0.51, 0], "scale": [1200, 1, 1200],
               "override": {"": {"components": {"MeshRenderer": {"material": "Grass"}}}}}
     objs.append(ground)
     roads = []
@@ -1043,6 +1131,112 @@ def block(name, centre, size, material):
             "override": {"": {"components": {"MeshRenderer": {"material": material}}}}}
 
 
+# ---- the stops' looks ----------------------------------------------------------------------------
+# Twenty stops, each a little different: the colour of its shelter (or the frame of its drop-off
+# canopy), the paving round it, and what stands behind it on the pavement, all in the bay's frame
+# (+X to the pavement) where the stop camera looks. Stop i is pick-up i // 2 + 1 for even i and
+# drop-off i // 2 + 1 for odd i. Nothing stands where the walkers queue and walk, where the drop-off
+# figures stand, or where a camera on the bus stands at the bay.
+
+SHELTER_FRAMES = ["Shelter", "ShelterRed", "ShelterGreen", "ShelterBlue", "ShelterYellow"]
+PAVINGS = ["PavingBrick", "PavingStone", "PavingDark", "PavingSand"]
+# What stands behind the stop (towards its back, -Z of the bay), one set per stop in turn.
+EXTRAS = [["kiosk"], ["bikes", "bin"], ["phonebox", "planters"], ["billboard"], ["planters", "bench"],
+          ["kiosk", "bin"], ["billboard", "bikes"]]
+POSTERS = ["PosterA", "PosterB", "PosterC"]
+
+
+def stop_style(i):
+    return SHELTER_FRAMES[i % len(SHELTER_FRAMES)], PAVINGS[i % len(PAVINGS)], EXTRAS[(i * 3) % len(EXTRAS)]
+
+
+def solid(name, centre, size, material):
+    """A box the bus cannot drive through, drawn as it stands."""
+    return {"name": name, "position": list(centre), "scale": list(size),
+            "components": [{"type": "BoxCollider", "size": [1, 1, 1]}, mesh("box", material)]}
+
+
+def extra_props(kind, i, floor):
+    """One thing behind a stop, in the bay's frame, its foot at `floor`."""
+    y = floor
+    if kind == "kiosk":
+        return [solid("Kiosk", (6.3, y + 1.3, -6.5), (2.0, 2.6, 2.6), "Kiosk"),
+                visual("Awning", "box", "Awning", (5.0, y + 2.45, -6.5), (0.7, 0.08, 2.8)),
+                visual("Counter", "box", "Bench", (5.25, y + 1.05, -6.5), (0.3, 0.08, 2.2))]
+    if kind == "phonebox":
+        return [solid("PhoneBox", (6.6, y + 1.25, -5.5), (1.0, 2.5, 1.0), "PhoneBox"),
+                visual("Pane", "box", "ShelterGlass", (6.08, y + 1.35, -5.5), (0.04, 1.6, 0.7))]
+    if kind == "billboard":
+        poster = POSTERS[i % len(POSTERS)]
+        return [visual("LegL", "box", "LampPost", (6.9, y + 1.0, -7.6), (0.12, 2.0, 0.12)),
+                visual("LegR", "box", "LampPost", (6.9, y + 1.0, -4.8), (0.12, 2.0, 0.12)),
+                solid("Board", (6.85, y + 2.2, -6.2), (0.15, 1.6, 3.2), poster)]
+    if kind == "bikes":
+        return [visual(f"Bike{n}", "box", "Bike", (6.2, y + 0.45, -8.6 + 0.9 * n), (1.7, 0.9, 0.08)) for n in range(3)]
+    if kind == "bin":
+        return [visual("Bin", "cylinder", "BinGreen", (6.9, y + 0.45, -9.7), (0.5, 0.45, 0.5))]
+    if kind == "planters":
+        flowers = "Flowers" if i % 2 else "FlowersYellow"
+        out = []
+        for n, z in enumerate((-4.6, -8.4)):
+            out.append(visual(f"Planter{n}", "box", "Planter", (6.5, y + 0.3, z), (1.1, 0.6, 1.1)))
+            out.append(visual(f"Flowers{n}", "ball", flowers, (6.5, y + 0.75, z), (1.0, 0.5, 1.0)))
+        return out
+    if kind == "bench":
+        return [visual("Seat", "box", "Bench", (6.9, y + 0.45, -6.5), (0.45, 0.06, 2.0)),
+                visual("Back", "box", "Bench", (7.1, y + 0.7, -6.5), (0.06, 0.4, 2.0))]
+    raise GeometryError(f"no such thing behind a stop: {kind}")
+
+
+def stop_dressing(i, bay, name, floor=KERB_HEIGHT):
+    """The paving and the things of stop i round the bay `bay`; a drop-off also gets its canopy and its
+    flag, as the pick-up's shelter has them."""
+    frame, paving, extras = stop_style(i)
+    kids = [visual("Paving", "plane", paving, (4.7, floor + 0.012, -0.5), (0.56, 1, 1.7))]
+    if i % 2:
+        # A canopy on two posts over the back of the pavement, clear of where the figures stand.
+        kids += [visual("CanopyRoof", "box", frame, (6.6, floor + 2.7, -1.5), (1.6, 0.1, 3.6)),
+                 visual("CanopyPostA", "box", frame, (7.2, floor + 1.35, -3.2), (0.1, 2.7, 0.1)),
+                 visual("CanopyPostB", "box", frame, (7.2, floor + 1.35, 0.2), (0.1, 2.7, 0.1)),
+                 visual("Seat", "box", "Bench", (6.8, floor + 0.45, -1.5), (0.45, 0.06, 2.6)),
+                 visual("Pole", "cylinder", "LampPost", (2.3, floor + 1.4, 7.6), (0.08, 1.4, 0.08)),
+                 visual("Flag", "box", "BusSign", (2.3, floor + 2.7, 7.6), (0.05, 0.5, 0.6))]
+    for kind in extras:
+        for o in extra_props(kind, i, floor):
+            o["name"] = f"{kind.title()}{o['name']}"
+            kids.append(o)
+    out = []
+    for o in kids:
+        o = dict(o)
+        local = o["position"]
+        o["position"] = list(bay.world(local))
+        rot = o.get("rotation", [0, 0, 0])
+        o["rotation"] = [rot[0], bay.yaw + rot[1], rot[2]]
+        out.append(o)
+    return {"name": name, "children": out}
+
+
+def shelter_override(i):
+    """The pick-up shelter of stop i in its frame's colour."""
+    frame = stop_style(i)[0]
+    m = {"components": {"MeshRenderer": {"material": frame}}}
+    return {"Shelter/Roof": m, "Shelter/PostL": m, "Shelter/PostR": m}
+
+
+def walker(k, i, position, yaw):
+    """Passenger i of stop k, in clothes of their own; some wear a hat, some carry a bag."""
+    o = {"prefab": "Walker", "name": f"Walker{i + 1}", "tag": f"Men{i}", "position": list(position),
+         "rotation": [0, yaw, 0], "override": clothes(PERSON_MATERIALS[(3 * k + i) % len(PERSON_MATERIALS)])}
+    extra = []
+    if (k + i) % 3 == 0:
+        extra.append(visual("Hat", "box", "HatRed" if k % 2 else "Hat", (0, 1.84, 0), (0.3, 0.12, 0.3)))
+    if (k + i) % 4 == 1:
+        extra.append(visual("Bag", "box", "Bag", (0.36, 0.95, 0), (0.1, 0.32, 0.34)))
+    if extra:
+        o["children"] = extra
+    return o
+
+
 def level_root(k, start, pick, drop, places, solids):
     """Level root L<k> (stop k): its marks, markers, route arrows, path points, shelter and walkers."""
     s_place, p_place, d_place = places
@@ -1059,14 +1253,15 @@ def level_root(k, start, pick, drop, places, solids):
         "Approach": place_keys(pick.world(APPROACH_LOCAL)),
         "Door": place_keys(pick.world(DOOR_LOCAL)),
         "Shelter": place_keys(pick.world(SHELTER_LOCAL), [0, pick.yaw, 0]),
+        **shelter_override(2 * (k - 1)),
     }
-    kids = [to_pick, to_drop]
+    legs = [[(x, 0.0, z, turn) for x, z, turn in way] for way in (pick_way, drop_way)]
+    kids = [to_pick, to_drop, map_route(legs, pick, drop),
+            stop_dressing(2 * (k - 1), pick, "PickUpStop"), stop_dressing(2 * (k - 1) + 1, drop, "DropOffStop")]
     for i in range(WALKER_COUNTS[k - 1]):
         at = pick.world((QUEUE_X, WALK_FLOOR, QUEUE_FIRST_Z - QUEUE_STEP * i))
         # Each passenger takes the seat of its number.
-        kids.append({"prefab": "Walker", "name": f"Walker{i + 1}", "tag": f"Men{i}",
-                        "position": list(at), "rotation": [0, pick.yaw - 90, 0],
-                        "override": clothes(PERSON_MATERIALS[(k + i) % 4])})
+        kids.append(walker(k, i, at, pick.yaw - 90))
     root = {"prefab": "CityLevel", "name": f"L{k}", "override": over, "children": kids}
     if k == 2:
         root["children"] += intro_buses()
@@ -1080,38 +1275,39 @@ def intro_buses():
              "override": {"Body": {"components": {"MeshRenderer": {"material": "IntroBus2"}}}}}]
 
 
-def figures(drop_frames, table=DROP_FIGURES, count=FIGURE_COUNT, spare_stop=None):
-    """The drop-off figures at the bays of the stops that show them (`table`, one row per stop). A
-    figure no stop shows stands hidden at the bay of `spare_stop`; without one, that is an error."""
-    home = {}
+def figures(drop_frames, table=DROP_FIGURES, count=FIGURE_COUNT):
+    """The drop-off figures, and each level's spots for them. A figure stands at the bay of every stop
+    that shows it (`table`, one row per stop), in the slot of its place in the row: the spots are marks
+    under the level roots, and the figure takes the shown one when it is shown. A figure no stop shows
+    stands hidden at the first stop's bay. Returns the figures and, per stop, its FigureSpots group."""
+    spots = [[] for _ in drop_frames]
+    marks = {f: [] for f in range(count)}
     for stop, shown in enumerate(table):
-        for f in shown:
-            home.setdefault(f, stop)
-    for f in range(count):
-        if f not in home and spare_stop is not None:
-            home[f] = spare_stop
-    if sorted(home) != list(range(count)):
-        raise GeometryError("not every drop-off figure is shown by a stop")
-    slots_used = {}
+        if len(shown) > len(FIGURE_SLOTS):
+            raise GeometryError(f"too many drop-off figures at the bay of stop {stop + 1}")
+        bay = drop_frames[stop]
+        for slot, f in enumerate(shown):
+            if not 0 <= f < count:
+                raise GeometryError(f"stop {stop + 1} shows figure {f}, and there are {count}")
+            if any(m.endswith(f"/Figure{f}") and m.startswith(f"Levels/L{stop + 1}/") for m in marks[f]):
+                raise GeometryError(f"stop {stop + 1} shows figure {f} twice")
+            x, z = FIGURE_SLOTS[slot]
+            spots[stop].append({"name": f"Figure{f}", "position": list(bay.world((x, WALK_FLOOR, z))),
+                                "rotation": [0, bay.yaw - 90, 0]})
+            marks[f].append(f"Levels/L{stop + 1}/FigureSpots/Figure{f}")
     out = []
     for f in range(count):
-        stop = home[f]
-        bay = drop_frames[stop]
-        key = tuple(bay.origin)
-        slot = slots_used.get(key, 0)
-        slots_used[key] = slot + 1
-        if slot >= len(FIGURE_SLOTS):
-            raise GeometryError(f"too many drop-off figures at the bay of stop {stop + 1}")
+        first = next((stop for stop, shown in enumerate(table) if f in shown), 0)
+        bay = drop_frames[first]
+        slot = table[first].index(f) if f in table[first] else 0
         x, z = FIGURE_SLOTS[slot]
-        out.append({"prefab": "DropFigure", "name": f"Figure{f}", "position": list(bay.world((x, WALK_FLOOR, z))),
-                    "rotation": [0, bay.yaw - 90, 0],
-                    "override": clothes(PERSON_MATERIALS[f % 4])})
-    # Every later stop that shows a figure ends at that figure's bay.
-    for stop, shown in enumerate(table):
-        for f in shown:
-            if drop_frames[home[f]].origin != drop_frames[stop].origin:
-                raise GeometryError(f"stop {stop + 1} shows figure {f}, who stands at another bay")
-    return out
+        o = {"prefab": "DropFigure", "name": f"Figure{f}", "position": list(bay.world((x, WALK_FLOOR, z))),
+             "rotation": [0, bay.yaw - 90, 0], "override": clothes(PERSON_MATERIALS[f % len(PERSON_MATERIALS)])}
+        if marks[f]:
+            o["components"] = [{"type": "TakePlace", "marks": marks[f]}]
+        out.append(o)
+    groups = [{"name": "FigureSpots", "children": kids} for kids in spots]
+    return out, groups
 
 
 def calls(*bindings):
@@ -1260,7 +1456,30 @@ def driving_hud(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
                                                    {"type": "Image", "color": [0, 0, 0, 0.5]},
                                                    {"type": "Label", "text": "Follow the green arrows to the bus stop"}]})
     kids.append(guide_mark())
+    kids.append(speedometer())
     return {"name": "DrivingHud", "components": [rect(FULL)], "children": kids}
+
+
+def speedometer():
+    """The bus's speed in km/h at the foot of the screen, between the steering pads and the pedals and
+    under the bus in the chase view: where the driver's eye already is, clear of the controls, of the
+    buttons down the left, the guidance mark and Recover on the right and the banners at the top. It
+    shows while the engine runs and the controls are shown; the engine-start button stands there
+    before, and is gone once the engine runs."""
+    hud = "Canvas/DrivingHud/Speedometer"
+    dial = {"name": "Dial", "active": False,
+            "components": [rect((0.5, 0, 0.5, 0), (-95, 8, 95, 72)),
+                           {"type": "Image", "color": [0, 0, 0, 0.55], "blocksTouches": False}],
+            "children": [
+                {"name": "Speed", "components": [rect((0, 0, 0.62, 1), (6, 0, 0, 0)),
+                                                 {"type": "Label", "text": "0", "fontSize": 44, "align": "right"}]},
+                {"name": "Unit", "components": [rect((0.62, 0, 1, 1), (8, 0, -4, -6)),
+                                                {"type": "Label", "text": "km/h", "fontSize": 22, "align": "left",
+                                                 "color": [0.8, 0.85, 0.9, 1]}]}]}
+    return {"name": "Speedometer", "components": [
+        rect(FULL), {"type": "Speedometer", "vehicle": "Player", "dial": f"{hud}/Dial",
+                     "speedText": f"{hud}/Dial/Speed", "controls": "Canvas/Controls"}],
+        "children": [dial]}
 
 
 def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
@@ -1270,6 +1489,8 @@ def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
     the map shows and hides with the bus's mark."""
     gm = "GameManager"
     pause = "Canvas/PausePanel"
+    if extras:
+        map_shows = [*map_shows, "Canvas/MapLegend"]
     kids = [
         # "Level 1": the caption ends and the number starts at the middle, a space apart; the code
         # sets only the number.
@@ -1309,7 +1530,7 @@ def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
                                slider("MusicSlider", 0.62, 0.38, 0.0, 1.0, 1.0),
                                label("SoundLabel", 0.3, 0.26, "Sound"),
                                slider("SoundSlider", 0.62, 0.26, 0.0, 1.0, 1.0)])]},
-        *([settings_panel(g),
+        *([settings_panel(g), map_legend(),
            # The full-screen map's way back to the driving view.
            button("CloseMap", 0.92, 0.78, "Close map",
                   calls(("Map", "LargeMap", "CloseMapButton"), ("Player/MapMarker", "Activator", "Hide"),
@@ -1374,9 +1595,12 @@ def scene():
         if overlaps(prints[0], prints[1]) or overlaps(prints[1], prints[2]) or overlaps(prints[0], prints[2]):
             raise GeometryError(f"stop {k + 1}: start, pick-up and drop-off overlap")
 
+    figure_list, spots = figures(drops)
     levels = {"name": "Levels", "children": [level_root(k + 1, starts[k], picks[k], drops[k], LEVELS[k], solids)
                                              for k in range(len(LEVELS))]}
-    figure_root = {"name": "DropOffFigures", "children": figures(drops)}
+    for root, group in zip(levels["children"], spots):
+        root["children"].append(group)
+    figure_root = {"name": "DropOffFigures", "children": figure_list}
 
     lv = lambda k: f"Levels/L{k}"
     walkers = {f"L{k}Char": [f"{lv(k)}/Walker{i + 1}" for i in range(WALKER_COUNTS[k - 1])] for k in range(1, 11)}
@@ -1454,8 +1678,8 @@ def scene():
                            "components": [{"type": "Light", "kind": "ambient", "intensity": 0.7,
                                            "color": [0.85, 0.9, 1.0, 1]}]}]}]},
         # The full-screen map: straight down over the whole city, clear of the fog, above every other camera.
-        {"name": "MapCamera", "active": False, "position": [0, 270, 0], "rotation": look((0, 270, 0), (0, 0, 1)),
-         "components": [{"type": "Camera", "depth": 6, "far": 1000, "fog": False}]},
+        map_camera(-OUTER - OUTER_PAVEMENT - WALL_THICK, OUTER + OUTER_PAVEMENT + WALL_THICK,
+                   -OUTER - OUTER_PAVEMENT - WALL_THICK, OUTER + OUTER_PAVEMENT + WALL_THICK),
         {"name": "Map", "components": [{"type": "LargeMap", "map": "MapCamera", "mainCamera": "rcc_cam",
                                         "mapParts": "Canvas/DrivingHud", "closeMapButton": "Canvas/CloseMap"}]},
         # The level's time on the HUD; it runs from the engine start to the last drop-off.
@@ -1464,7 +1688,7 @@ def scene():
         city_root,
         levels,
         figure_root,
-        canvas(),
+        canvas(map_shows=[f"{lv(k)}/MapRoute" for k in range(1, 11)]),
         {"name": "Guidance", "components": [
             {"type": "RouteGuide", "Manager": "GameManager", "mark": "Canvas/DrivingHud/Guide",
              "pointer": "Canvas/DrivingHud/Guide/Pointer", "distanceText": "Canvas/DrivingHud/Guide/Distance", "recoverButton": "Canvas/Recover", "frontOffset": FRONT_AXLE}]},

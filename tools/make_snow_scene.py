@@ -25,7 +25,7 @@ import make_city_scene as city
 from make_city_scene import (APPROACH_LOCAL, BAY_OFFSET, BUS_SIZE, DOOR_LOCAL, FRONT_AXLE, KERB_HEIGHT,
                              LANE_OFFSET, LIVERIES, PAVEMENT, QUEUE_FIRST_Z, QUEUE_STEP, QUEUE_X,
                              ROAD_HALF, SHELTER_LOCAL, WALK_FLOOR, WHEEL_RADIUS, WHEELS, GeometryError,
-                             add, button, calls, clothes, controls, footprint, guide_mark, label, look,
+                             add, button, calls, controls, footprint, guide_mark, label, look,
                              overlaps, paint, rotate_y, slider, visual, write)
 from scene_json import dump, tidy
 
@@ -59,18 +59,18 @@ WORLD = 700.0                    # half the side of the snowfield
 # pick-up keeps the bus where it is, so its start is its bay.
 
 WALKER_COUNTS = [3, 3, 2, 4, 3, 4, 3, 4, 3, 5]
-TERMINAL = 905.0  # the village stop on the west straight: six levels end there
+# Every level has a pick-up and a drop-off of its own: twenty bays, no two at one place.
 LEVELS = [
-    ((700.0, 700.0, TERMINAL), +1),
-    ((940.0, 300.0, TERMINAL), +1),
-    ((420.0, 530.0, TERMINAL), +1),
-    ((850.0, 380.0, TERMINAL), +1),
-    ((535.0, 720.0, TERMINAL), +1),
-    ((780.0, 625.0, 420.0), -1),
-    ((636.0, 510.0, 380.0), -1),
-    ((940.0, 840.0, 700.0), -1),
-    ((620.0, 860.0, 300.0), +1),
-    ((930.0, 530.0, TERMINAL), +1),
+    ((700.0, 700.0, 905.0), +1),
+    ((940.0, 285.0, 418.0), +1),
+    ((400.0, 510.0, 780.0), +1),
+    ((850.0, 258.0, 390.0), +1),
+    ((520.0, 755.0, 868.0), +1),
+    ((780.0, 628.0, 445.0), -1),
+    ((636.0, 558.0, 362.0), -1),
+    ((940.0, 840.0, 728.0), -1),
+    ((620.0, 935.0, 312.0), +1),
+    ((930.0, 537.0, 680.0), +1),
 ]
 STRONG_ENGINE = (1, 3, 8, 9)  # the levels whose set-up gives the bus 1000 torque: only they cross the ridge
 BASE_TORQUE = 750             # the snow bus's own engine: enough for the flat, not for the ridge
@@ -542,27 +542,6 @@ def route_arrows(a, b, name, active):
     return o, pts
 
 
-MAP_ROUTE_STEP, MAP_ROUTE_STEP_BEND, MAP_ROUTE_WIDTH = 12, 4, 3.0
-
-
-def map_route(legs):
-    """The level's way drawn for the overhead map, over the lane it drives in: shown with the map only."""
-    kids = []
-    for leg, material in zip(legs, ("MapRouteToPickUp", "MapRouteToDropOff")[-len(legs):]):
-        i = 0
-        while i < len(leg) - 1:
-            j = min(len(leg) - 1, i + (MAP_ROUTE_STEP_BEND if leg[i][3] else MAP_ROUTE_STEP))
-            a, b = leg[i], leg[j]
-            d = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
-            flat_len = math.hypot(d[0], d[2])
-            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 + 0.05, (a[2] + b[2]) / 2)
-            rot = [-math.degrees(math.atan2(d[1], flat_len)), yaw_of_heading((d[0], d[2])), 0]
-            kids.append(visual(f"Line{len(kids)}", "box", material, mid,
-                               (MAP_ROUTE_WIDTH, 0.05, math.hypot(flat_len, d[1]) + 0.5), rot))
-            i = j
-    return {"name": "MapRoute", "active": False, "components": [{"type": "Activator"}], "children": kids}
-
-
 def check_level(k, start, pick, drop, solids):
     """Level number k: its placements stand on flat road clear of each other and of what is solid, and
     only the strong-engine levels cross the ridge."""
@@ -623,11 +602,14 @@ def level_root(k, start, pick, drop, snow_s, legs):
         # No pick-up stop to drive into: the bus stands at it. The drop-off stands ready from the start.
         over["PickUp"] = {"tag": "", "active": False, **place_keys(pick)}
         over["DropOff"] = dict(tag=f"Drop{stop}", active=True, **place_keys(drop))
-    kids = [to_pick, to_drop, platform("PickUpPlatform", pick), platform("DropOffPlatform", drop), map_route(legs)]
+    kids = [to_pick, to_drop, platform("PickUpPlatform", pick), platform("DropOffPlatform", drop),
+            city.map_route(legs, pick, drop)]
+    kids += [city.stop_dressing(2 * k, pick, "PickUpStop"), city.stop_dressing(2 * k + 1, drop, "DropOffStop")]
+    # The shelter's roof keeps its snow; its posts take the stop's colour.
+    over.update({part: o for part, o in city.shelter_override(2 * k).items() if part != "Shelter/Roof"})
     for i in range(WALKER_COUNTS[k]):
         p = pick.world((QUEUE_X, WALK_FLOOR, QUEUE_FIRST_Z - QUEUE_STEP * i))
-        kids.append({"prefab": "Walker", "name": f"Walker{i + 1}", "tag": f"Men{i}", "position": list(p),
-                     "rotation": [0, pick.yaw - 90, 0], "override": clothes(city.PERSON_MATERIALS[(k + i) % 4])})
+        kids.append(city.walker(k + 1, i, p, pick.yaw - 90))
     if snow_s is not None:
         # Where the road leaves the village the snow starts to fall.
         (x, z), h, _ = at(snow_s)
@@ -641,15 +623,16 @@ def level_root(k, start, pick, drop, snow_s, legs):
 # ---- the scene ----------------------------------------------------------------------------------
 
 GUIDANCE = True
-# The overhead map's eye: high over the loop, looking straight down with north up, a little south of
-# its middle so that the whole road shows above the driving controls at the foot of the screen. Its near
-# plane stands close to the ground: from that height the road and the snow beside it would flicker.
-_MAP_MID = ((min(c[0] for c in CORNERS) + max(c[0] for c in CORNERS)) / 2,
-            (min(c[1] for c in CORNERS) + max(c[1] for c in CORNERS)) / 2)
-MAP_EYE = (_MAP_MID[0], 345.0, _MAP_MID[1] - 40.0)
-MAP_AT = (MAP_EYE[0], 0.0, MAP_EYE[2] + 1)
-MAP_NEAR = 200.0
 SNOW_STARTS = 740.0  # metres along the loop: level number 0's way meets the falling snow here
+
+
+def map_camera():
+    """The overhead map: the whole loop with the snow beside its outer edge, under the pale sky."""
+    margin = ROAD_HALF + 6
+    xs, zs = [p[0] for p in SAMPLES], [p[1] for p in SAMPLES]
+    cam = city.map_camera(min(xs) - margin, max(xs) + margin, min(zs) - margin, max(zs) + margin)
+    cam["components"][0]["clearColor"] = SKY
+    return cam
 
 
 def scene(with_scripts=True):
@@ -674,7 +657,10 @@ def scene(with_scripts=True):
     levels = {"name": "Levels", "children": [
         level_root(k, starts[k], picks[k], drops[k], SNOW_STARTS if k == 0 else None, legs[k])
         for k in range(len(LEVELS))]}
-    figure_root = {"name": "DropOffFigures", "children": city.figures(drops, DROP_FIGURES, FIGURE_COUNT, 0)}
+    figure_list, spots = city.figures(drops, DROP_FIGURES, FIGURE_COUNT)
+    for root, group in zip(levels["children"], spots):
+        root["children"].append(group)
+    figure_root = {"name": "DropOffFigures", "children": figure_list}
 
     lv = lambda k: f"Levels/L{k}"
     walkers = {f"L{k}Char": [f"{lv(k)}/Walker{i + 1}" for i in range(WALKER_COUNTS[k - 1])] for k in range(1, 11)}
@@ -759,8 +745,7 @@ def scene(with_scripts=True):
         {"name": "Valley", "children": [ground(), road(), bridge_root, *scenery]},
         # The full-screen map: straight down over the whole loop, clear of the fog and above the snowfall,
         # above every other camera.
-        {"name": "MapCamera", "active": False, "position": list(MAP_EYE), "rotation": look(MAP_EYE, MAP_AT),
-         "components": [{"type": "Camera", "depth": 6, "near": MAP_NEAR, "far": 400, "fog": False, **clear}]},
+        map_camera(),
         {"name": "Map", "components": [{"type": "LargeMap", "map": "MapCamera", "mainCamera": "rcc_cam",
                                         "mapParts": "Canvas/DrivingHud", "closeMapButton": "Canvas/CloseMap"}]},
         # The level's time on the HUD, from the engine start to the last drop-off. Its Manager field is

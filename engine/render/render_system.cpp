@@ -405,6 +405,12 @@ void RenderSystem::draw(glm::ivec2 size) {
     Atmosphere atm =
         atmosphere(cam->farPlane(), world_.qualityLevel(), raining, weather ? weather->rate() : 0);
     if (!cam->fog()) {
+        // A view from far above (a map) sees all it was made to see at every quality: its ground lies
+        // near its far plane, which a lower quality would pull in front of it, and its marks are small
+        // parts seen from far off, which a lower quality would leave out.
+        atm.farPlane = std::max(cam->farPlane(), cam->nearPlane() * 1.001f);
+        atm.minPixels = kMinPixels;
+        atm.minBlended = kMinPixelsBlended;
         atm.fogStart = atm.farPlane;
         atm.fogEnd = atm.farPlane * 1.001f;
         atm.particles = 0;  // and above the rain or snow

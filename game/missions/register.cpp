@@ -44,6 +44,8 @@ void registerGameTypes() {
     registerOnce<LockRotation>("LockRotation");
     registerOnce<FakeWheel>("FakeWheel");
     registerOnce<RotateObject>("RotateObject");
+    registerOnce<Speedometer>("Speedometer");
+    registerOnce<TakePlace>("TakePlace");
 }
 
 }  // namespace kb::game

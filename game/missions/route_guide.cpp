@@ -20,6 +20,10 @@ namespace {
 constexpr float kLeadIn = 8;
 // Arrows this close ahead of the front axle are under the bus's nose.
 constexpr float kUnderNose = 2;
+// The turn the painted arrows make next: the first of them, within this many metres ahead, that
+// points this many degrees or more off the bus's heading.
+constexpr float kTurnHorizon = 40;
+constexpr float kTurnAngle = 25;
 
 // Tenths, as a player could read them.
 double tenths(float v) {
@@ -129,6 +133,24 @@ void RouteGuide::showArrowsAhead() {
     }
 }
 
+// Before a turn towards the kerb the way swings out the other way first, as a bus does, and so do
+// its arrows; the point a little way ahead that the mark aims at then lies on the wrong side of the
+// turn the arrows show. On the way, the mark never points against the turn they make next: it
+// points straight on until the turn begins.
+void RouteGuide::agreeWithTheArrows() {
+    if (guidance_.fix.off > offRoute / 2) return;  // pointing back to the way, not along it
+    for (float d = 0; d <= kTurnHorizon; d += 2.5f) {
+        const float at = guidance_.fix.along + d;
+        if (at + 1 > way_.length()) return;
+        const glm::vec2 dir = way_.pointAt(at + 1) - way_.pointAt(at);
+        if (glm::dot(dir, dir) < 1e-6f) continue;
+        const float turn = signedAngle(heading_, dir);
+        if (std::abs(turn) < kTurnAngle) continue;
+        if (turn * guidance_.angle < 0) guidance_.angle = 0;
+        return;
+    }
+}
+
 // The banner asking the player to follow the arrows has done its work once the bus is under way.
 void RouteGuide::hideHintOnceDriving() {
     if (hintDone_) return;
@@ -168,6 +190,7 @@ void RouteGuide::lateUpdate() {
         // A bus standing on its nose or tail has no heading over the ground: keep the last one.
         if (glm::length(heading) > 0.1f) heading_ = glm::normalize(heading);
         guidance_ = guide(way_, busFront(), heading_, progress_, {lookAhead, offRoute});
+        agreeWithTheArrows();
         progress_ = guidance_.fix.along;
         showArrowsAhead();
     }

@@ -44,6 +44,7 @@ private:
     void startLeg(int leg);
     void showArrowsAhead();
     void hideHintOnceDriving();
+    void agreeWithTheArrows();
     glm::vec2 busFront() const;
 
     int leg_ = -1;  // the Arrows entry being driven

@@ -1,11 +1,14 @@
 #include "game/missions/scene_behaviours.hpp"
 
+#include <cmath>
 #include <string>
 
+#include "engine/core/field_json.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/render/material.hpp"
 #include "engine/time/random.hpp"
+#include "packages/vehicle/vehicle_controller.hpp"
 
 namespace kb::game {
 
@@ -153,6 +156,56 @@ void RotateObject::describe(Describer<RotateObject>& d) {
 
 void RotateObject::update() {
     object()->rotate({0, rotationSpeed * gameSeconds(*this), 0});
+}
+
+// ---- Speedometer and TakePlace -------------------------------------------------------------------
+
+void Speedometer::describe(Describer<Speedometer>& d) {
+    d.field("vehicle", &Speedometer::vehicle);
+    d.field("dial", &Speedometer::dial);
+    d.field("speedText", &Speedometer::speedText);
+    d.field("controls", &Speedometer::controls);
+}
+
+void Speedometer::start() {
+    const Object* bus = vehicle.get();
+    if (!bus || !bus->getComponent<VehicleController>())
+        Log::error("Speedometer on \"" + object()->path() +
+                   "\": vehicle is not a bus with a vehicle controller");
+}
+
+void Speedometer::lateUpdate() {
+    const Object* bus = vehicle.get();
+    const VehicleController* vc = bus ? bus->getComponent<VehicleController>() : nullptr;
+    const Object* c = controls.get();
+    const bool show = vc && vc->engineRunning && (!c || c->activeInHierarchy());
+    if (show != shown_ || (dial && dial->activeSelf() != show)) {
+        shown_ = show;
+        setShown(dial, show);
+    }
+    if (!vc) return;
+    // Whole km/h, the same either way: a bus backing up at 5 km/h reads 5.
+    const int kmh = static_cast<int>(std::lround(std::abs(vc->speedKmh())));
+    if (Label* t = speedText.get(); t && (kmh != kmh_ || t->text().empty())) t->setText(std::to_string(kmh));
+    kmh_ = kmh;
+}
+
+nlohmann::json Speedometer::state() const {
+    return {{"kmh", kmh_}, {"shown", shown_}};
+}
+
+void TakePlace::describe(Describer<TakePlace>& d) {
+    d.field("marks", &TakePlace::marks);
+}
+
+void TakePlace::onEnable() {
+    for (const ObjectRef& m : marks) {
+        const Object* mark = m.get();
+        if (!mark || !mark->activeInHierarchy()) continue;
+        object()->setPosition(mark->position());
+        object()->setRotation(mark->rotation());
+        return;
+    }
 }
 
 }  // namespace kb::game

@@ -1,8 +1,9 @@
 #pragma once
 // Small behaviours the mission scenes put on objects: a checkpoint that lets walkers through once,
 // a volume that removes the player's bus, the rain's lightning, the full-screen map, a spinning object,
-// a scrolling texture, a rotation lock and a wheel that follows a real one. (The showroom's
-// drag-to-turn lives in rotate_on_drag.hpp.)
+// a scrolling texture, a rotation lock, a wheel that follows a real one, the driving HUD's speedometer and
+// an object that takes its place at the level being played. (The showroom's drag-to-turn lives in
+// rotate_on_drag.hpp.)
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/render/components.hpp"
+#include "engine/ui/widgets.hpp"
 
 namespace kb::game {
 
@@ -99,6 +101,39 @@ public:
     float rotationSpeed = 30;
 
     void update() override;
+};
+
+// The driving HUD's speedometer: the bus's speed in whole km/h (forward or back), shown while its engine
+// runs and the driving controls are shown, so not over an intro, a stop's sequence or the engine-start
+// button.
+class Speedometer : public Behaviour {
+public:
+    static void describe(Describer<Speedometer>& d);
+
+    ObjectRef vehicle;     // the bus with its vehicle controller
+    ObjectRef dial;        // what is shown and hidden
+    Ref<Label> speedText;  // "23"
+    ObjectRef controls;    // the driving controls: the dial shows with them
+
+    void start() override;  // reports a speedometer that is not wired to a bus
+    void lateUpdate() override;
+    nlohmann::json state() const override;  // {"kmh", "shown"}
+
+private:
+    int kmh_ = 0;
+    bool shown_ = false;
+};
+
+// An object that several levels use at places of their own (a drop-off figure that more than one
+// drop-off shows): when it is shown it takes the pose of the first of its marks that is shown, the
+// one under the level being played. With no mark shown it stays where it is.
+class TakePlace : public Behaviour {
+public:
+    static void describe(Describer<TakePlace>& d);
+
+    std::vector<ObjectRef> marks;
+
+    void onEnable() override;
 };
 
 }  // namespace kb::game

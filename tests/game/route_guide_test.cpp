@@ -1,11 +1,12 @@
 // The route guide on the real city scene: only the next stretch of the current leg's arrows is
-// painted, none behind the bus, on every level and both legs; and the "follow the arrows" banner goes
-// once the bus is under way.
+// painted, none behind the bus, on every level and both legs, and the direction mark never points
+// against the turn they make; and the "follow the arrows" banner goes once the bus is under way.
 #include "game/missions/route_guide.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "city_game.hpp"
@@ -48,11 +49,28 @@ protected:
         EXPECT_GE(shown, std::min<std::size_t>(left, 5)) << where << ": too few arrows painted";
     }
 
+    // The mark never points to one side while the arrows painted just ahead turn to the other: the
+    // first of them within 40 m that points 25 degrees or more off the bus's heading gives the turn.
+    void expectMarkAgrees(const Object& root, const std::string& where) {
+        const glm::vec3 front = bus_->position() + bus_->forward() * guide_->frontOffset;
+        const glm::vec2 heading = ground(bus_->forward());
+        for (std::size_t i = 0; i < root.childCount(); ++i) {
+            const Object& a = *root.child(i);
+            if (!a.activeSelf() || glm::distance(a.position(), front) > 40) continue;
+            const float turn = signedAngle(heading, ground(a.forward()));
+            if (std::abs(turn) < 25) continue;
+            const float mark = guide_->guidance().angle;
+            EXPECT_FALSE(mark * turn < 0 && std::abs(mark) > 3)
+                << where << ": the mark points " << mark << " degrees while arrow " << i << " turns " << turn;
+            return;
+        }
+    }
+
     Object* bus_ = nullptr;
     RouteGuide* guide_ = nullptr;
 };
 
-TEST_P(RouteGuideLevel, PaintsOnlyTheNextStretchOfTheLegBeingDriven) {
+TEST_P(RouteGuideLevel, PaintsOnlyTheNextStretchOfTheLegBeingDrivenAndTheMarkTurnsWithIt) {
     const int level = GetParam();
     for (int leg : {2 * level, 2 * level + 1}) {
         SCOPED_TRACE(leg == 2 * level ? "to the pick-up" : "to the drop-off");
@@ -66,7 +84,6 @@ TEST_P(RouteGuideLevel, PaintsOnlyTheNextStretchOfTheLegBeingDriven) {
         ASSERT_TRUE(root.activeInHierarchy());
         ASSERT_GT(root.childCount(), 0u);
         expectNextStretch(root, 0, "at the start");
-        // Along the way, arrow by arrow: the ones passed go, the next ones come.
         // Along the way, arrow by arrow: the ones passed go, the next ones come, until the bus stands in
         // the stop's bay and the stop takes it (and hides the bay's marker).
         const Object* marker = player_->Parking[static_cast<std::size_t>(leg)].get();
@@ -74,6 +91,7 @@ TEST_P(RouteGuideLevel, PaintsOnlyTheNextStretchOfTheLegBeingDriven) {
             standOn(*root.child(i));
             if (!marker->activeSelf()) break;
             expectNextStretch(root, i + 1, "on arrow " + std::to_string(i));
+            expectMarkAgrees(root, "on arrow " + std::to_string(i));
         }
     }
 }
