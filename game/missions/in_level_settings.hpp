@@ -9,6 +9,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/ui/widgets.hpp"
+#include "packages/vehicle/vehicle_input.hpp"
 
 namespace kb {
 class World;
@@ -25,16 +26,21 @@ void cycleScheme(int& clickCounter);
 void cycleCamera(int& counter, int& clickCounter, const std::vector<ObjectRef>& angles,
                  const ObjectRef& rccCam, const char* field);
 
+// The player's scheme, kept for later starts.
+void chooseScheme(ControlScheme scheme);
+
 // The bus's steering sensitivity (the run's one setting) := the slider's value.
 void steeringFromSlider(const Ref<Slider>& slider);
 
 // Graphics quality 0 (cheapest) to 2.
 void setQuality(World& w, int level);
 
-// "Music" := the slider's value, then the music object plays at the stored volume.
+// "Music" := the slider's value, then every music source (the music object included) plays at it.
 void musicFromSlider(World& w, const Ref<Slider>& slider);
-// "Sound" := the slider's value, then the level's effects source plays at the stored volume.
-void soundFromSlider(const Ref<Slider>& slider, const Ref<AudioSource>& sound);
+// "Sound" := the slider's value, then every effect (the level's `Sound` among them) plays at it.
+void soundFromSlider(World& w, const Ref<Slider>& slider);
+// At the start of a level: the stored choices in force, and the volume sliders showing them.
+void showStoredSettings(World& w, const Ref<Slider>& musicSlider, const Ref<Slider>& soundSlider);
 void musicOff(World& w);
 void musicOn(World& w);
 
