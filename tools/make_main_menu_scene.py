@@ -18,7 +18,7 @@ import os
 import sys
 
 from make_city_scene import LIVERIES, bus_shell, look, visual
-from scene_json import FULL, at_point, dump, press, rect, tidy
+from scene_json import FULL, at_point, below_banners, dump, press, rect, tidy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -329,6 +329,11 @@ def profile_page():
     ])
 
 
+def clear_of_banners(page):
+    below_banners(page.get("children", []))
+    return page
+
+
 def profile_script():
     flags, logos = range(len(FLAGS)), range(len(LOGOS))
     drivers = range(len(DRIVERS))
@@ -452,8 +457,8 @@ def scene():
         {"name": "Menu", "components": [menu_script()]},
         {"name": "Profile", "components": [profile_script()]},
         {"name": "DailyReward", "components": reward_scripts()},
-        obj("Canvas", [rect(FULL)], [menu_page(), profile_page(), reward_page(), settings_panel(), exit_panel(),
-                                     loading_panel()]),
+        obj("Canvas", [rect(FULL)], [clear_of_banners(p) for p in (menu_page(), profile_page(), reward_page(),
+                                                                    settings_panel(), exit_panel(), loading_panel())]),
     ]}
 
 

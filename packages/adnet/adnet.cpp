@@ -277,6 +277,14 @@ void placeBanner(const BannerView::State& b, float width, float height, float& x
     const float pt = pointSize(width, height);
     w = b.size.width == kFullWidth ? width : std::min(width, static_cast<float>(b.size.width) * pt);
     h = std::min(height, static_cast<float>(b.size.height) * pt);
+    // A corner banner takes at most half of its edge, so the two corners of an edge never overlap
+    // (two 320-point banners on a phone held upright would): it is drawn smaller, in proportion.
+    const bool corner = b.position == Position::TopLeft || b.position == Position::TopRight ||
+                        b.position == Position::BottomLeft || b.position == Position::BottomRight;
+    if (corner && w > width / 2) {
+        h *= (width / 2) / w;
+        w = width / 2;
+    }
     const float left = 0, centre = (width - w) / 2, right = width - w;
     const float top = 0, middle = (height - h) / 2, bottom = height - h;
     switch (b.position) {

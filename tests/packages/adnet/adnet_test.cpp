@@ -400,6 +400,25 @@ TEST(AdNetwork, EnterEscapeOrAControllerCloseAFullScreenAdOnceItsButtonIsShown) 
     }
 }
 
+TEST(AdNetwork, TheTwoCornerBannersOfAnEdgeNeverOverlap) {
+    for (glm::ivec2 size :
+         {glm::ivec2(390, 844), glm::ivec2(844, 390), glm::ivec2(1280, 720), glm::ivec2(600, 600)}) {
+        SCOPED_TRACE(::testing::Message() << size.x << " x " << size.y);
+        Net net({.latency = 0});
+        Input::setScreenSize(size);
+        BannerView left("left", standardBanner(), Position::TopLeft),
+            right("right", standardBanner(), Position::TopRight);
+        left.load({});
+        right.load({});
+        net.frames(1);
+        const auto b = visibleBanners(size.x, size.y);
+        ASSERT_EQ(b.size(), 2u);
+        EXPECT_LE(b[0].x + b[0].w, b[1].x + 0.01f);
+        EXPECT_GT(b[0].h, 0);
+        EXPECT_NEAR(b[0].w / b[0].h, 320.0f / 50.0f, 0.01f) << "smaller, not squashed";
+    }
+}
+
 TEST(AdNetwork, TheCloseButtonLiesClearOfTheBannersAndATapForItNeverReachesOne) {
     registerUiTypes();
     // Window shapes from 16:9 to 21:9, and a phone held sideways.
