@@ -1121,6 +1121,11 @@ def button(name, ax, ay, text, on_click, w=240, h=72, active=True, extra=None, o
     return o
 
 
+def mark(setting, value):
+    """A settings button's mark while its choice (scheme or quality `value`) is the one in force."""
+    return {"type": "SettingMark", "setting": setting, "value": value}
+
+
 def label(name, ax, ay, text, w=400, h=60):
     return {"name": name, "components": [at_point(ax, ay, w, h), {"type": "Label", "text": text}]}
 
@@ -1205,17 +1210,17 @@ def settings_panel(g="Gameplay003"):
             "children": below_banners([
                 label("Title", 0.5, 0.92, "Settings"),
                 label("ControlsLabel", 0.12, 0.78, "Controls", 220),
-                button("Buttens", 0.28, 0.78, "Buttons", calls((gm, g, "Buttens")), **small),
-                button("Tilt", 0.43, 0.78, "Tilt", calls((gm, g, "Tilt")), **small),
-                button("Steering", 0.58, 0.78, "Wheel", calls((gm, g, "Steering")), **small),
-                button("Slider", 0.73, 0.78, "Joystick", calls((gm, g, "Slider")), **small),
+                button("Buttens", 0.28, 0.78, "Buttons", calls((gm, g, "Buttens")), **small, extra=[mark("scheme", 0)]),
+                button("Tilt", 0.43, 0.78, "Tilt", calls((gm, g, "Tilt")), **small, extra=[mark("scheme", 1)]),
+                button("Steering", 0.58, 0.78, "Wheel", calls((gm, g, "Steering")), **small, extra=[mark("scheme", 2)]),
+                button("Slider", 0.73, 0.78, "Joystick", calls((gm, g, "Slider")), **small, extra=[mark("scheme", 3)]),
                 button("ButtonClick", 0.88, 0.78, "Next", calls((gm, g, "ButtonClick")), **small),
                 label("SensitivityLabel", 0.12, 0.64, "Steering", 220),
                 slider("SensitivitySlider", 0.5, 0.64, 0.3, 2.0, 1.0, calls((gm, g, "streeingSensity"))),
                 label("QualityLabel", 0.12, 0.5, "Graphics", 220),
-                button("LowQulity", 0.35, 0.5, "Low", calls((gm, g, "LowQulity")), **small),
-                button("MediumQulity", 0.5, 0.5, "Medium", calls((gm, g, "MediumQulity")), **small),
-                button("HighQulity", 0.65, 0.5, "High", calls((gm, g, "HighQulity")), **small),
+                button("LowQulity", 0.35, 0.5, "Low", calls((gm, g, "LowQulity")), **small, extra=[mark("quality", 0)]),
+                button("MediumQulity", 0.5, 0.5, "Medium", calls((gm, g, "MediumQulity")), **small, extra=[mark("quality", 1)]),
+                button("HighQulity", 0.65, 0.5, "High", calls((gm, g, "HighQulity")), **small, extra=[mark("quality", 2)]),
                 label("MusicLabel", 0.12, 0.36, "Music", 220),
                 slider("MusicSlider", 0.5, 0.36, 0.0, 1.0, 1.0, calls((gm, g, "MusicControl"))),
                 button("MusicON", 0.78, 0.36, "On", calls((gm, g, "MusicON")), w=110, h=60),

@@ -10,6 +10,32 @@
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/vehicle/vehicle_input.hpp"
 
+namespace kb::game {
+
+void SettingMark::describe(Describer<SettingMark>& d) {
+    d.field("setting", &SettingMark::setting);
+    d.field("value", &SettingMark::value);
+    d.field("markedColor", &SettingMark::markedColor);
+}
+
+void SettingMark::start() {
+    if (setting != "scheme" && setting != "quality")
+        Log::error("SettingMark.setting: \"" + setting + "\" is neither \"scheme\" nor \"quality\"");
+    if (const Image* i = object()->getComponent<Image>()) ownColor_ = i->color();
+}
+
+bool SettingMark::marked() const {
+    if (setting == "scheme") return static_cast<int>(VehicleInput::scheme()) == value;
+    if (setting == "quality") return world()->qualityLevel() == value;
+    return false;
+}
+
+void SettingMark::update() {
+    if (Image* i = object()->getComponent<Image>()) i->setColor(marked() ? markedColor : ownColor_);
+}
+
+}  // namespace kb::game
+
 namespace kb::game::in_level {
 
 namespace {

@@ -3,6 +3,8 @@
 // control-scheme buttons and their cycle, the camera-angle cycle, steering sensitivity, graphics
 // quality, music and effects volume, music on and off, and the bus door buttons. Each controller's
 // operations are one-line calls into these over its own fields.
+#include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/anim/animator.hpp"
@@ -14,6 +16,28 @@
 namespace kb {
 class World;
 }
+
+namespace kb::game {
+
+// Marks a settings button while its choice is the one in force: the button of the control scheme or
+// graphics quality the player has (on both settings panels) shows `markedColor` instead of its own.
+class SettingMark : public Behaviour {
+public:
+    static void describe(Describer<SettingMark>& d);
+
+    std::string setting;  // "scheme" or "quality"
+    int value = 0;        // the scheme (0 to 3) or quality level (0 to 2) of this button
+    glm::vec4 markedColor{0.95f, 0.62f, 0.1f, 1};
+
+    void start() override;
+    void update() override;
+    bool marked() const;
+
+private:
+    glm::vec4 ownColor_{1};
+};
+
+}  // namespace kb::game
 
 namespace kb::game::in_level {
 

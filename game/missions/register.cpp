@@ -5,6 +5,7 @@
 #include "game/missions/doors.hpp"
 #include "game/missions/gameplay003.hpp"
 #include "game/missions/gameplaysnow004.hpp"
+#include "game/missions/in_level_settings.hpp"
 #include "game/missions/player003.hpp"
 #include "game/missions/player004snow.hpp"
 #include "game/missions/rotate.hpp"
@@ -44,6 +45,7 @@ void registerGameTypes() {
     registerOnce<LockRotation>("LockRotation");
     registerOnce<FakeWheel>("FakeWheel");
     registerOnce<RotateObject>("RotateObject");
+    registerOnce<SettingMark>("SettingMark");
 }
 
 }  // namespace kb::game

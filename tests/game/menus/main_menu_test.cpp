@@ -15,6 +15,7 @@
 #include "engine/store/player_prefs.hpp"
 #include "engine/store/prefs.hpp"
 #include "game/missions/gameplaysnow004.hpp"
+#include "game/missions/in_level_settings.hpp"
 #include "game/state/keys.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/vehicle/vehicle_input.hpp"
@@ -232,8 +233,22 @@ TEST_F(MainMenu, TheSettingsButtonsSetTheControlSchemeAndTheGraphicsQuality) {
         ASSERT_TRUE(press(S + "/" + c.button));
         if (c.scheme >= 0) {
             EXPECT_EQ(static_cast<int>(VehicleInput::scheme()), c.scheme);
+            EXPECT_EQ(keys::Scheme.get(), c.scheme) << "kept for the next start";
         } else {
             EXPECT_EQ(world().qualityLevel(), c.quality);
+            EXPECT_EQ(keys::Quality.get(), c.quality);
+        }
+        frames(1);
+        // The panel marks the choice in force, and only it, in each row.
+        for (const char* b : {"Buttens", "Tilt", "Steering", "LowQulity", "MediumQulity", "HighQulity"}) {
+            const Object* o = world().find(S + "/" + b);
+            ASSERT_TRUE(o);
+            const auto* mark = o->getComponent<SettingMark>();
+            ASSERT_TRUE(mark) << b;
+            const bool chosen = mark->setting == "scheme"
+                                    ? mark->value == static_cast<int>(VehicleInput::scheme())
+                                    : mark->value == world().qualityLevel();
+            EXPECT_EQ(o->getComponent<Image>()->color() == mark->markedColor, chosen) << b;
         }
     }
 }
