@@ -134,10 +134,9 @@ void GameApp::frame() {
     if (window_) {
         const Window::Events ev = window_->pollEvents();
         if (ev.quit) world_->requestQuit();
-        if (ev.paused) {
-            world_->setApplicationPaused(*ev.paused);
-            world_->system<AudioSystem>().setDevicePaused(*ev.paused);
-        }
+        // A focus change holds the game; only a real trip to the background is the scripts' pause.
+        if (ev.paused) world_->system<AudioSystem>().setDevicePaused(*ev.paused);
+        if (ev.background) world_->setApplicationPaused(*ev.background);
         if (renderer_) renderer_->setEnabled(!window_->paused());
         const double now =
             std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

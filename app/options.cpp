@@ -151,6 +151,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--autoplay plays the game itself: it cannot also run --script";
         return std::nullopt;
     }
+    // The game's own frequency cap on interstitials, as a publisher sets it at the network.
+    o.adnet.interstitialGap = adnet::kGameInterstitialGap;
+    o.adnet.interstitialStart = adnet::kGameInterstitialStart;
     if (!o.headless && o.script.empty() && !o.autoplay) {
         // A player at the window closes the ads and answers the consent form.
         o.adnet.autoClose = 0;

@@ -27,7 +27,7 @@ import struct
 import sys
 import zlib
 
-from scene_json import FULL, at_point, dump, press, rect, tidy
+from scene_json import FULL, at_point, below_banners, dump, press, rect, tidy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -1327,6 +1327,11 @@ def button(name, ax, ay, text, on_click, w=240, h=72, active=True, extra=None, o
     return o
 
 
+def mark(setting, value):
+    """A settings button's mark while its choice (scheme or quality `value`) is the one in force."""
+    return {"type": "SettingMark", "setting": setting, "value": value}
+
+
 def label(name, ax, ay, text, w=400, h=60):
     return {"name": name, "components": [at_point(ax, ay, w, h), {"type": "Label", "text": text}]}
 
@@ -1408,27 +1413,27 @@ def settings_panel(g="Gameplay003"):
     return {"name": "SettingsPanel", "active": False,
             "components": [rect(FULL, order=75), {"type": "Image", "color": [0.02, 0.04, 0.08, 0.92]},
                            {"type": "Activator"}],
-            "children": [
+            "children": below_banners([
                 label("Title", 0.5, 0.92, "Settings"),
                 label("ControlsLabel", 0.12, 0.78, "Controls", 220),
-                button("Buttens", 0.28, 0.78, "Buttons", calls((gm, g, "Buttens")), **small),
-                button("Tilt", 0.43, 0.78, "Tilt", calls((gm, g, "Tilt")), **small),
-                button("Steering", 0.58, 0.78, "Wheel", calls((gm, g, "Steering")), **small),
-                button("Slider", 0.73, 0.78, "Joystick", calls((gm, g, "Slider")), **small),
+                button("Buttens", 0.28, 0.78, "Buttons", calls((gm, g, "Buttens")), **small, extra=[mark("scheme", 0)]),
+                button("Tilt", 0.43, 0.78, "Tilt", calls((gm, g, "Tilt")), **small, extra=[mark("scheme", 1)]),
+                button("Steering", 0.58, 0.78, "Wheel", calls((gm, g, "Steering")), **small, extra=[mark("scheme", 2)]),
+                button("Slider", 0.73, 0.78, "Joystick", calls((gm, g, "Slider")), **small, extra=[mark("scheme", 3)]),
                 button("ButtonClick", 0.88, 0.78, "Next", calls((gm, g, "ButtonClick")), **small),
                 label("SensitivityLabel", 0.12, 0.64, "Steering", 220),
                 slider("SensitivitySlider", 0.5, 0.64, 0.3, 2.0, 1.0, calls((gm, g, "streeingSensity"))),
                 label("QualityLabel", 0.12, 0.5, "Graphics", 220),
-                button("LowQulity", 0.35, 0.5, "Low", calls((gm, g, "LowQulity")), **small),
-                button("MediumQulity", 0.5, 0.5, "Medium", calls((gm, g, "MediumQulity")), **small),
-                button("HighQulity", 0.65, 0.5, "High", calls((gm, g, "HighQulity")), **small),
+                button("LowQulity", 0.35, 0.5, "Low", calls((gm, g, "LowQulity")), **small, extra=[mark("quality", 0)]),
+                button("MediumQulity", 0.5, 0.5, "Medium", calls((gm, g, "MediumQulity")), **small, extra=[mark("quality", 1)]),
+                button("HighQulity", 0.65, 0.5, "High", calls((gm, g, "HighQulity")), **small, extra=[mark("quality", 2)]),
                 label("MusicLabel", 0.12, 0.36, "Music", 220),
                 slider("MusicSlider", 0.5, 0.36, 0.0, 1.0, 1.0, calls((gm, g, "MusicControl"))),
                 button("MusicON", 0.78, 0.36, "On", calls((gm, g, "MusicON")), w=110, h=60),
                 button("MusicOff", 0.88, 0.36, "Off", calls((gm, g, "MusicOff")), w=110, h=60),
                 label("SoundLabel", 0.12, 0.22, "Sound", 220),
                 slider("SoundSlider", 0.5, 0.22, 0.0, 1.0, 1.0, calls((gm, g, "SoundControl"))),
-                button("Back", 0.5, 0.08, "Back", calls((panel, "Activator", "Hide")), role="back")]}
+                button("Back", 0.5, 0.08, "Back", calls((panel, "Activator", "Hide")), role="back")])}
 
 
 def driving_hud(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
@@ -1457,7 +1462,7 @@ def driving_hud(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
                                                    {"type": "Label", "text": "Follow the green arrows to the bus stop"}]})
     kids.append(guide_mark())
     kids.append(speedometer())
-    return {"name": "DrivingHud", "components": [rect(FULL)], "children": kids}
+    return {"name": "DrivingHud", "components": [rect(FULL)], "children": below_banners(kids)}
 
 
 def speedometer():
@@ -1516,7 +1521,7 @@ def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
                role="confirm"),
         {"name": "PausePanel", "active": False,
          "components": [rect(FULL, order=70), {"type": "Image", "color": [0, 0, 0, 0.75]}, {"type": "Activator"}],
-         "children": [
+         "children": below_banners([
              label("Title", 0.5, 0.88, "Paused"),
              # Home on the left, as on the level-complete and failed panels.
              button("Home", 0.3, 0.72, "Home", calls((pause, "Activator", "Hide"), (gm, g, "Home"))),
@@ -1529,7 +1534,7 @@ def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
                                label("MusicLabel", 0.3, 0.38, "Music"),
                                slider("MusicSlider", 0.62, 0.38, 0.0, 1.0, 1.0),
                                label("SoundLabel", 0.3, 0.26, "Sound"),
-                               slider("SoundSlider", 0.62, 0.26, 0.0, 1.0, 1.0)])]},
+                               slider("SoundSlider", 0.62, 0.26, 0.0, 1.0, 1.0)])])},
         *([settings_panel(g), map_legend(),
            # The full-screen map's way back to the driving view.
            button("CloseMap", 0.92, 0.78, "Close map",
@@ -1538,7 +1543,7 @@ def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
                   h=64, active=False, order=65, role="back")] if extras else []),
         {"name": "Level_passed", "active": False,
          "components": [rect(FULL, order=80), {"type": "Image", "color": [0.05, 0.2, 0.1, 0.85]}],
-         "children": [
+         "children": below_banners([
              label("Title", 0.5, 0.8, "Level complete"),
              label("CashCaption", 0.42, 0.62, "Cash", 200),
              label("completeTextcash", 0.58, 0.62, "0", 200),
@@ -1546,13 +1551,13 @@ def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
                 label("FinalTime", 0.58, 0.52, "00:00", 200)] if extras else []),
              button("Next", 0.7, 0.35, "Next", calls((gm, g, "Next")), role="confirm"),
              button("Restart", 0.5, 0.35, "Restart", calls((gm, g, "Restart"))),
-             button("Home", 0.3, 0.35, "Home", calls((gm, g, "Home")))]},
+             button("Home", 0.3, 0.35, "Home", calls((gm, g, "Home")))])},
         {"name": "Level_failed", "active": False,
          "components": [rect(FULL, order=80), {"type": "Image", "color": [0.3, 0.05, 0.05, 0.85]}],
-         "children": [
+         "children": below_banners([
              label("Title", 0.5, 0.8, "Level failed"),
              button("Restart", 0.5, 0.35, "Restart", calls((gm, g, "Restart")), role="confirm"),
-             button("Home", 0.3, 0.35, "Home", calls((gm, g, "Home")))]},
+             button("Home", 0.3, 0.35, "Home", calls((gm, g, "Home")))])},
         {"name": "L1camPic", "active": False,
          "components": [rect(FULL, order=60), {"type": "Image", "color": [0.55, 0.7, 0.85, 1]},
                         {"type": "Label", "text": "Kerbside City: your first route"}]},

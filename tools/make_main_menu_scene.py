@@ -18,7 +18,7 @@ import os
 import sys
 
 from make_city_scene import LIVERIES, bus_shell, look, visual
-from scene_json import FULL, at_point, dump, press, rect, tidy
+from scene_json import FULL, at_point, below_banners, dump, press, rect, tidy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -196,8 +196,11 @@ def settings_panel():
                            {"type": "Slider", "min": lo, "max": hi, "value": value,
                             "onValueChanged": [menu(op)]}])]
 
-    def choice(name, x, y, text, op):
-        return button(name, x, y, text, [menu(op)], w=150, h=54, color=CARD, size=24)
+    def choice(name, x, y, text, op, setting, value):
+        b = button(name, x, y, text, [menu(op)], w=150, h=54, color=CARD, size=24)
+        # Marked while its choice is the one in force.
+        b["components"].append({"type": "SettingMark", "setting": setting, "value": value})
+        return b
 
     return obj("Settingpanel", [rect(FULL, order=5), {"type": "Image", "color": [0, 0, 0, 0.55]}, activator()], [
         box("Box", 0.5, 0.5, 760, 560, DARK, [
@@ -206,13 +209,13 @@ def settings_panel():
             *row("SoundSlider", 0.66, "Sound", "SoundControl", *VOLUME_RANGE, 1.0),
             *row("SensitivitySlider", 0.54, "Steering", "streeingSensity", *SENSITIVITY_RANGE, 1.0),
             label("ControlsLabel", 0.2, 0.4, "Controls", w=200, h=40, size=26, align="left"),
-            choice("Buttens", 0.43, 0.4, "Buttons", "Buttens"),
-            choice("Tilt", 0.64, 0.4, "Tilt", "Tilt"),
-            choice("Steering", 0.85, 0.4, "Wheel", "Steering"),
+            choice("Buttens", 0.43, 0.4, "Buttons", "Buttens", "scheme", 0),
+            choice("Tilt", 0.64, 0.4, "Tilt", "Tilt", "scheme", 1),
+            choice("Steering", 0.85, 0.4, "Wheel", "Steering", "scheme", 2),
             label("QualityLabel", 0.2, 0.27, "Graphics", w=200, h=40, size=26, align="left"),
-            choice("LowQulity", 0.43, 0.27, "Low", "LowQulity"),
-            choice("MediumQulity", 0.64, 0.27, "Medium", "MediumQulity"),
-            choice("HighQulity", 0.85, 0.27, "High", "HighQulity"),
+            choice("LowQulity", 0.43, 0.27, "Low", "LowQulity", "quality", 0),
+            choice("MediumQulity", 0.64, 0.27, "Medium", "MediumQulity", "quality", 1),
+            choice("HighQulity", 0.85, 0.27, "High", "HighQulity", "quality", 2),
             button("Close", 0.5, 0.1, "Close", [hide(S)], w=220, h=60, color=GREEN, size=30, role="back"),
         ]),
     ], active=False)
@@ -327,6 +330,11 @@ def profile_page():
         message("Hired", "Driver hired!", [0.15, 0.5, 0.25, 1]),
         welcome(),
     ])
+
+
+def clear_of_banners(page):
+    below_banners(page.get("children", []))
+    return page
 
 
 def profile_script():
@@ -452,8 +460,8 @@ def scene():
         {"name": "Menu", "components": [menu_script()]},
         {"name": "Profile", "components": [profile_script()]},
         {"name": "DailyReward", "components": reward_scripts()},
-        obj("Canvas", [rect(FULL)], [menu_page(), profile_page(), reward_page(), settings_panel(), exit_panel(),
-                                     loading_panel()]),
+        obj("Canvas", [rect(FULL)], [clear_of_banners(p) for p in (menu_page(), profile_page(), reward_page(),
+                                                                    settings_panel(), exit_panel(), loading_panel())]),
     ]}
 
 

@@ -42,6 +42,7 @@ void AudioSource::describe(Describer<AudioSource>& d) {
     d.field("playOnEnable", &AudioSource::playOnEnable_);
     d.field("mute", &AudioSource::mute_);
     d.field("pitch", &AudioSource::pitch_);
+    d.field("music", &AudioSource::music_);
 }
 
 void AudioSource::play() {
@@ -86,7 +87,9 @@ float AudioSource::effectiveVolume() const {
     if (mute_) return 0;
     const float v = volume_ < 0 ? 0 : (volume_ > 1 ? 1 : volume_);
     World* w = world();
-    return v * (w ? w->masterVolume() : 1.0f);
+    if (!w) return v;
+    const AudioSystem* audio = w->findSystem<AudioSystem>();
+    return v * (audio ? audio->busVolume(bus()) : 1.0f) * w->masterVolume();
 }
 
 void AudioSource::onEnable() {

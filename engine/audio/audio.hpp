@@ -41,6 +41,10 @@ private:
     mutable std::shared_ptr<const Pcm> pcm_;
 };
 
+// The two sound buses of the mixer: every source plays on one, and the settings set each bus's
+// volume (the music slider the music, the sound slider every effect).
+enum class Bus { Effects = 0, Music = 1 };
+
 class AudioSource : public Component {
 public:
     static void describe(Describer<AudioSource>& d);
@@ -68,7 +72,10 @@ public:
     void setPitch(float p) { pitch_ = p < 0.1f ? 0.1f : (p > 3 ? 3 : p); }
     bool playOnEnable() const { return playOnEnable_; }
     void setPlayOnEnable(bool on) { playOnEnable_ = on; }
-    // What the mixer applies: own volume, mute and the world's master volume.
+    // Scene field "music": true puts the source on the music bus; every other source is an effect.
+    Bus bus() const { return music_ ? Bus::Music : Bus::Effects; }
+    void setBus(Bus b) { music_ = b == Bus::Music; }
+    // What the mixer applies: own volume, mute, its bus's volume and the world's master volume.
     float effectiveVolume() const;
 
     int oneShots() const { return oneShots_; }
@@ -89,6 +96,7 @@ private:
     bool playOnEnable_ = false;
     bool mute_ = false;
     float pitch_ = 1;
+    bool music_ = false;
 
     bool playing_ = false;
     std::uint64_t serial_ = 0;       // which play() this is, so the mixer knows a restart
@@ -116,6 +124,9 @@ public:
     bool audioDeviceOpen() const { return device_ != 0; }
     // Holds the device's sound (the game is away from the player) or lets it play on.
     void setDevicePaused(bool paused);
+    // The volume of each bus, 0 to 1 (1 until set).
+    float busVolume(Bus b) const { return busVolume_[static_cast<int>(b)]; }
+    void setBusVolume(Bus b, float v) { busVolume_[static_cast<int>(b)] = v < 0 ? 0 : (v > 1 ? 1 : v); }
     // Where lateFrame() posts; not owned. Null: nothing is mixed.
     void setMixer(Mixer* m) { mixer_ = m; }
     Mixer* mixer() const { return mixer_; }
@@ -127,6 +138,7 @@ private:
     World& world_;
     std::vector<AudioSource*> sources_;  // enabled ones, in the order they were enabled
     Mixer* mixer_ = nullptr;
+    float busVolume_[2] = {1, 1};
     std::unique_ptr<Mixer> deviceMixer_;  // outlives the device that reads it
     std::uint32_t device_ = 0;
 };

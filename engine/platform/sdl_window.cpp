@@ -103,6 +103,7 @@ double steadySeconds() {
 }  // namespace
 
 void WindowPause::handle(Event e, double now) {
+    const bool wasOutOfSight = outOfSight();
     switch (e) {
         case Event::Minimised:
             minimised_ = true;
@@ -125,10 +126,19 @@ void WindowPause::handle(Event e, double now) {
             focused_ = true;
             break;
     }
+    if (!wasOutOfSight && outOfSight()) outOfSightAt_ = now;
 }
 
 bool WindowPause::paused(double now) const {
-    return minimised_ || background_ || (!focused_ && now - focusLostAt_ >= kFocusGrace);
+    return outOfSight() || (!focused_ && now - focusLostAt_ >= kFocusGrace);
+}
+
+bool WindowPause::away(double now) {
+    if (!paused(now))
+        away_ = false;
+    else if (outOfSight() && now - outOfSightAt_ >= kAwayGrace)
+        away_ = true;
+    return away_;
 }
 
 std::optional<bool> askInDialog(const std::string& title, const std::string& question, const std::string& yes,
@@ -232,6 +242,12 @@ void Window::setPaused(bool p, Events& out) {
     out.paused = p;
 }
 
+void Window::setAway(bool a, Events& out) {
+    if (a == away_) return;
+    away_ = a;
+    out.background = a;
+}
+
 void Window::setTextInput(bool on) {
     if (on == textInput_ || !window_) return;
     textInput_ = on;
@@ -252,7 +268,9 @@ Window::Events Window::pollEvents() {
     while (SDL_PollEvent(&e)) handle(e, out);
     // After all of the frame's events, so a minimise and restore in one frame is no pause; and on
     // frames without events too, for the focus grace time to run out.
-    setPaused(pause_.paused(now()), out);
+    const double t = now();
+    setPaused(pause_.paused(t), out);
+    setAway(pause_.away(t), out);
     Input::setScreenSize(size());
     // Triggers share one axis: accelerate minus brake.
     Input::setAxis(2, triggerRight_ - triggerLeft_);

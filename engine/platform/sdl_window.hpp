@@ -17,20 +17,32 @@ namespace kb {
 // the background (a phone), or without keyboard focus for longer than a grace time. A focus loss
 // shorter than that (a system popup, a notification taking the keyboard for a moment) does not
 // pause. Fed with the window's events and a monotonic time in seconds; no platform calls.
+//
+// Only a window that is out of sight (minimised, hidden, in the background) for at least kAwayGrace
+// has truly left for the background: that is what the game's scripts hear of as the application
+// being paused and resumed (a phone's app sent away). A focus change alone (Alt-Tab onto another
+// window, a click on the desktop) holds the frames and the sound but tells the scripts nothing.
 class WindowPause {
 public:
     static constexpr double kFocusGrace = 1.0;  // seconds
+    static constexpr double kAwayGrace = 1.0;   // seconds out of sight before it counts as background
     enum class Event { Minimised, Restored, Background, Foreground, FocusLost, FocusGained };
 
     void handle(Event e, double now);
     // At `now`: the grace time also runs out between events.
     bool paused(double now) const;
+    // In the background at `now`: out of sight for kAwayGrace at least, and not yet back in the
+    // foreground (focus included, as for paused()). Once away it stays away until paused() ends.
+    bool away(double now);
 
 private:
+    bool outOfSight() const { return minimised_ || background_; }
     bool minimised_ = false;
     bool background_ = false;
     bool focused_ = true;  // a window that never hears of focus (offscreen) plays on
     double focusLostAt_ = 0;
+    double outOfSightAt_ = 0;
+    bool away_ = false;
 };
 
 // Asks a question in a dialog of the desktop's, with a button for yes and one for no (also Escape or
@@ -42,7 +54,10 @@ class Window {
 public:
     struct Events {
         bool quit = false;
-        std::optional<bool> paused;  // set when the application went to the background or came back
+        std::optional<bool> paused;  // set when the game stopped or went on (frames and sound)
+        // Set when the application went to the background (minimised or hidden for a while) or
+        // came back from it: the scripts' paused and resumed notifications.
+        std::optional<bool> background;
     };
 
     Window() = default;
@@ -74,6 +89,7 @@ public:
 private:
     void handle(const SDL_Event& e, Events& out);
     void setPaused(bool p, Events& out);
+    void setAway(bool a, Events& out);
     double now() const;
 
     SDL_Window* window_ = nullptr;
@@ -81,6 +97,7 @@ private:
     // Every game controller plugged in, by SDL's instance id: any of them drives.
     std::vector<std::pair<int, void*>> controllers_;
     bool paused_ = false;
+    bool away_ = false;
     WindowPause pause_;
     std::function<double()> now_;
     bool textInput_ = false;

@@ -452,6 +452,17 @@ bool UiSystem::overlaysTakeInput() {
         }
     }
     if (!modal) return taken;  // a press a layer took is not the widgets'; the keys still are the game's
+    // Keys go to the topmost modal layer: a keys-only player can close an ad or answer a form.
+    for (Key k : {Key::Escape, Key::Enter}) {
+        if (!Input::pressed(k)) continue;
+        for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
+            auto o = it->lock();
+            if (o && o->modal()) {
+                o->key(k);
+                break;
+            }
+        }
+    }
     // The game under a modal layer sees nothing, and what it held lets go without a press.
     letGo();
     Input::holdForFrame();

@@ -12,6 +12,7 @@
 #include "game/missions/gameplay003.hpp"
 #include "game/missions/gameplaysnow004.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/player_settings.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/vehicle/vehicle_input.hpp"
 
@@ -87,15 +88,27 @@ void Main_Menu::start() {
     w.setSleepTimeout(World::kNeverSleep);
     w.clock().setTimeScale(1);
     Cash->setText(std::to_string(keys::TotalCash.get()));
-    Music->setVolume(keys::Music.get());
-    Sound->setVolume(keys::Sound.get());
+    // The menu's sources play at their own level; the buses carry the player's volumes.
+    Music->setBus(Bus::Music);
+    Music->setVolume(1);
     Sound->setVolume(1);
-    // Through the slider's change notification this stores 0.6 and plays the music at it.
-    MusicSlider->setValue(0);
-    MusicSlider->setValue(0.6f);
+    settings::applyStored(w);
+    // The sliders show the stored volumes. Only a first start (nothing stored yet) stores 0.6 for
+    // the music, through the slider's change notification; later visits keep the player's choice.
+    const float music = settings::music(), sound = settings::sound();
+    if (!keys::Music.exists()) MusicSlider->setValue(0);
+    MusicSlider->setValue(music);
+    SoundSlider->setValue(sound);
     a = keys::counter.get();
     if (AudioClip* const* clip = element(Musics, a, "Main_Menu.Musics")) Music->setClip(*clip);
     restartMusic();
+    // The showroom bus wears the stored livery, and the arrows go on from it.
+    clickCounter = a;
+    if (clickCounter == kLastLivery) {
+        showIf(Rightbtn, true);
+        showIf(LeftBtn, false);
+    }
+    paintLivery();
     // The sensitivity is the player's for the whole run; in the menu scene no mission controller is
     // set, and the slider shows what the buses will steer with.
     SensitivitySlider->setValue(VehicleController::steeringSensitivity());
@@ -105,6 +118,9 @@ void Main_Menu::start() {
 
 void Main_Menu::update() {
     PlayerName->setText(keys::name.get());
+    // The balance changes under the menu (a daily reward claimed, a driver hired): it shows the store's.
+    if (const std::string cash = std::to_string(keys::TotalCash.get()); Cash->text() != cash)
+        Cash->setText(cash);
     // The picture chosen by "p" (1 to 5) is shown on top of the driver's; nothing is hidden here.
     for (int k = 1; k <= 5; ++k)
         if (keys::p.get() == k) {
@@ -160,7 +176,7 @@ void Main_Menu::right() {
     applyLivery();
 }
 
-void Main_Menu::applyLivery() {
+void Main_Menu::paintLivery() {
     if (Texture* const* tex = element(BusTextures, clickCounter, "Main_Menu.BusTextures")) {
         for (Material* m : {material1, material2}) {
             if (!m) continue;
@@ -168,6 +184,10 @@ void Main_Menu::applyLivery() {
             m->setTexture("_EmissionMap", *tex);
         }
     }
+}
+
+void Main_Menu::applyLivery() {
+    paintLivery();
     if (AudioClip* const* clip = element(Musics, clickCounter, "Main_Menu.Musics")) Music->setClip(*clip);
     keys::counter.set(clickCounter);
     restartMusic();
@@ -181,23 +201,23 @@ void Main_Menu::restartMusic() {
 }
 
 void Main_Menu::Buttens() {
-    VehicleInput::setScheme(static_cast<int>(ControlScheme::Buttons));
+    settings::chooseScheme(static_cast<int>(ControlScheme::Buttons));
 }
 void Main_Menu::Tilt() {
-    VehicleInput::setScheme(static_cast<int>(ControlScheme::Tilt));
+    settings::chooseScheme(static_cast<int>(ControlScheme::Tilt));
 }
 void Main_Menu::Steering() {
-    VehicleInput::setScheme(static_cast<int>(ControlScheme::SteeringWheel));
+    settings::chooseScheme(static_cast<int>(ControlScheme::SteeringWheel));
 }
 
+// The volumes are the buses': the music slider sets every music source (the menu's and the music
+// object that survives scene loads), the sound slider every effect.
 void Main_Menu::MusicControl() {
-    keys::Music.set(MusicSlider->value());
-    Music->setVolume(keys::Music.get());
+    settings::chooseMusic(*world(), MusicSlider->value());
 }
 
 void Main_Menu::SoundControl() {
-    keys::Sound.set(SoundSlider->value());
-    Sound->setVolume(keys::Sound.get());
+    settings::chooseSound(*world(), SoundSlider->value());
 }
 
 void Main_Menu::checkMissionBuses() const {
@@ -213,20 +233,19 @@ void Main_Menu::checkMissionBuses() const {
 // The package's sensitivity is what every bus steers with, the buses of both mission scenes
 // included; a mission controller set here gets it on its own bus at once as well.
 void Main_Menu::streeingSensity() {
-    const float s = SensitivitySlider->value();
-    VehicleController::setSteeringSensitivity(s);
+    settings::chooseSensitivity(SensitivitySlider->value());
     checkMissionBuses();
 }
 
 // Quality changes apply at once, the expensive ones included: the renderer reads the level each frame.
 void Main_Menu::LowQulity() {
-    world()->setQualityLevel(0);
+    settings::chooseQuality(*world(), 0);
 }
 void Main_Menu::MediumQulity() {
-    world()->setQualityLevel(1);
+    settings::chooseQuality(*world(), 1);
 }
 void Main_Menu::HighQulity() {
-    world()->setQualityLevel(2);
+    settings::chooseQuality(*world(), 2);
 }
 
 Sequence Main_Menu::Playwait() {

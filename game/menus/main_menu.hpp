@@ -84,6 +84,7 @@ public:
 
 private:
     void applyLivery();
+    void paintLivery();
     // Deactivates the music's object and activates it again: the new clip starts from its beginning.
     void restartMusic();
     // Says so when the bus of a set `Gp` or `GpSnow` has no vehicle controller to steer with.

@@ -81,6 +81,9 @@ void Profile_System::start() {
         setShown(WelcomePanel, true);
         setShown(Maneu_Panel, false);
     }
+    // The flag and logo the player chose last time, kept beside the name and company.
+    if (keys::Flag.exists()) CountrySelecte(keys::Flag.get());
+    if (keys::Logo.exists()) SelectLogo(keys::Logo.get());
 }
 
 void Profile_System::update() {

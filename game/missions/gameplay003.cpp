@@ -1,4 +1,5 @@
 #include "game/missions/gameplay003.hpp"
+#include "game/missions/in_level_settings.hpp"
 
 #include <string>
 
@@ -87,6 +88,7 @@ void Gameplay003::start() {
 
     if (!Player || !Player->getComponent<VehicleController>())
         Log::error("Gameplay003.Player has no VehicleController");
+    in_level::showStoredSettings(w, MusicSlider, SoundSlider);
     SensitivitySlider->setValue(VehicleController::steeringSensitivity());
 
     w.setMasterVolume(1);

@@ -9,16 +9,16 @@
 namespace kb::game {
 
 void Gameplay003::Buttens() {
-    VehicleInput::setScheme(static_cast<int>(ControlScheme::Buttons));
+    in_level::chooseScheme(ControlScheme::Buttons);
 }
 void Gameplay003::Tilt() {
-    VehicleInput::setScheme(static_cast<int>(ControlScheme::Tilt));
+    in_level::chooseScheme(ControlScheme::Tilt);
 }
 void Gameplay003::Steering() {
-    VehicleInput::setScheme(static_cast<int>(ControlScheme::SteeringWheel));
+    in_level::chooseScheme(ControlScheme::SteeringWheel);
 }
 void Gameplay003::Slider() {
-    VehicleInput::setScheme(static_cast<int>(ControlScheme::Joystick));
+    in_level::chooseScheme(ControlScheme::Joystick);
 }
 void Gameplay003::ButtonClick() {
     in_level::cycleScheme(clickCounter);
@@ -42,7 +42,7 @@ void Gameplay003::MusicControl() {
     in_level::musicFromSlider(*world(), MusicSlider);
 }
 void Gameplay003::SoundControl() {
-    in_level::soundFromSlider(SoundSlider, Sound);
+    in_level::soundFromSlider(*world(), SoundSlider);
 }
 void Gameplay003::MusicOff() {
     in_level::musicOff(*world());

@@ -1,4 +1,5 @@
 #include "game/missions/gameplaysnow004.hpp"
+#include "game/missions/in_level_settings.hpp"
 
 #include <string>
 
@@ -82,6 +83,7 @@ void GameplaySnow004::start() {
     show(rcc_cam);
     if (!Player || !Player->getComponent<VehicleController>())
         Log::error("GameplaySnow004.Player has no VehicleController");
+    in_level::showStoredSettings(w, MusicSlider, SoundSlider);
     SensitivitySlider->setValue(VehicleController::steeringSensitivity());
     AdsManager::instance->hideAdmobTopLeftBanner();
 

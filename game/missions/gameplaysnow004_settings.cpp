@@ -9,16 +9,16 @@
 namespace kb::game {
 
 void GameplaySnow004::Buttens() {
-    VehicleInput::setScheme(static_cast<int>(ControlScheme::Buttons));
+    in_level::chooseScheme(ControlScheme::Buttons);
 }
 void GameplaySnow004::Tilt() {
-    VehicleInput::setScheme(static_cast<int>(ControlScheme::Tilt));
+    in_level::chooseScheme(ControlScheme::Tilt);
 }
 void GameplaySnow004::Steering() {
-    VehicleInput::setScheme(static_cast<int>(ControlScheme::SteeringWheel));
+    in_level::chooseScheme(ControlScheme::SteeringWheel);
 }
 void GameplaySnow004::Slider() {
-    VehicleInput::setScheme(static_cast<int>(ControlScheme::Joystick));
+    in_level::chooseScheme(ControlScheme::Joystick);
 }
 void GameplaySnow004::ButtonClick() {
     in_level::cycleScheme(clickCounter);
@@ -42,7 +42,7 @@ void GameplaySnow004::MusicControl() {
     in_level::musicFromSlider(*world(), MusicSlider);
 }
 void GameplaySnow004::SoundControl() {
-    in_level::soundFromSlider(SoundSlider, Sound);
+    in_level::soundFromSlider(*world(), SoundSlider);
 }
 void GameplaySnow004::MusicOff() {
     in_level::musicOff(*world());

@@ -6,8 +6,35 @@
 #include "engine/platform/log.hpp"
 #include "game/missions/element.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/player_settings.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/vehicle/vehicle_input.hpp"
+
+namespace kb::game {
+
+void SettingMark::describe(Describer<SettingMark>& d) {
+    d.field("setting", &SettingMark::setting);
+    d.field("value", &SettingMark::value);
+    d.field("markedColor", &SettingMark::markedColor);
+}
+
+void SettingMark::start() {
+    if (setting != "scheme" && setting != "quality")
+        Log::error("SettingMark.setting: \"" + setting + "\" is neither \"scheme\" nor \"quality\"");
+    if (const Image* i = object()->getComponent<Image>()) ownColor_ = i->color();
+}
+
+bool SettingMark::marked() const {
+    if (setting == "scheme") return static_cast<int>(VehicleInput::scheme()) == value;
+    if (setting == "quality") return world()->qualityLevel() == value;
+    return false;
+}
+
+void SettingMark::update() {
+    if (Image* i = object()->getComponent<Image>()) i->setColor(marked() ? markedColor : ownColor_);
+}
+
+}  // namespace kb::game
 
 namespace kb::game::in_level {
 
@@ -34,7 +61,7 @@ AudioSource* music(World& w, const char* what) {
 void cycleScheme(int& clickCounter) {
     // A counter outside the cycle (set in the scene) starts it again.
     const int c = clickCounter >= 0 && clickCounter < 3 ? clickCounter : 0;
-    VehicleInput::setScheme(static_cast<int>(kCycle[c]));
+    settings::chooseScheme(static_cast<int>(kCycle[c]));
     clickCounter = (c + 1) % 3;
 }
 
@@ -58,22 +85,35 @@ void cycleCamera(int& counter, int& clickCounter, const std::vector<ObjectRef>& 
     if (c == 2) clickCounter = 0;
 }
 
+void chooseScheme(ControlScheme scheme) {
+    settings::chooseScheme(static_cast<int>(scheme));
+}
+
 void steeringFromSlider(const Ref<Slider>& slider) {
-    VehicleController::setSteeringSensitivity(slider->value());
+    settings::chooseSensitivity(slider->value());
 }
 
 void setQuality(World& w, int level) {
-    w.setQualityLevel(level);
+    settings::chooseQuality(w, level);
 }
 
+// The volumes are the buses': the music slider sets the music object that survives scene loads and
+// every other music source; the sound slider every effect of the level (door, engine, rain,
+// thunder, clicks), the level's own effects source included.
 void musicFromSlider(World& w, const Ref<Slider>& slider) {
-    keys::Music.set(slider->value());
-    if (AudioSource* s = music(w, "MusicControl")) s->setVolume(keys::Music.get());
+    settings::chooseMusic(w, slider->value());
+    if (AudioSource* s = music(w, "MusicControl")) s->setBus(Bus::Music);
 }
 
-void soundFromSlider(const Ref<Slider>& slider, const Ref<AudioSource>& sound) {
-    keys::Sound.set(slider->value());
-    sound->setVolume(keys::Sound.get());
+void soundFromSlider(World& w, const Ref<Slider>& slider) {
+    settings::chooseSound(w, slider->value());
+}
+
+void showStoredSettings(World& w, const Ref<Slider>& musicSlider, const Ref<Slider>& soundSlider) {
+    settings::applyStored(w);
+    // Shown, not set again: the buses already carry these.
+    if (Slider* m = musicSlider.get()) m->setValueWithoutNotify(settings::music());
+    if (Slider* s = soundSlider.get()) s->setValueWithoutNotify(settings::sound());
 }
 
 void musicOff(World& w) {

@@ -5,6 +5,7 @@
 #include "game/missions/doors.hpp"
 #include "game/missions/gameplay003.hpp"
 #include "game/missions/gameplaysnow004.hpp"
+#include "game/missions/in_level_settings.hpp"
 #include "game/missions/player003.hpp"
 #include "game/missions/player004snow.hpp"
 #include "game/missions/rotate.hpp"
@@ -46,6 +47,7 @@ void registerGameTypes() {
     registerOnce<RotateObject>("RotateObject");
     registerOnce<Speedometer>("Speedometer");
     registerOnce<TakePlace>("TakePlace");
+    registerOnce<SettingMark>("SettingMark");
 }
 
 }  // namespace kb::game

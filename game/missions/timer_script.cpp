@@ -27,9 +27,19 @@ void Timer_Script::start() {
 }
 
 void Timer_Script::update() {
-    if (!timerIsRunning || !(TimeStart < kTimerCap)) return;
+    if (!timerIsRunning) return;
+    // The driving time goes on past the HUD's limit, for the level-complete panel.
+    drivenSeconds_ += world()->clock().deltaTime();
+    if (!(TimeStart < kTimerCap)) return;
     TimeStart += static_cast<float>(world()->clock().deltaTime());
     DisplayTime(TimeStart);
+}
+
+std::string Timer_Script::drivingTime() const {
+    const long whole = std::lround(drivenSeconds_);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld", whole / 60, whole % 60);
+    return text;
 }
 
 void Timer_Script::DisplayTime(float timeToDisplay) {
@@ -48,7 +58,7 @@ void Timer_Script::StartTimer() {
 void Timer_Script::freezeAll(World& w) {
     timerIsRunning = false;
     for (Timer_Script* t : w.componentsOf<Timer_Script>())
-        if (t->finalTimeText && t->timeText) t->finalTimeText->setText(t->timeText->text());
+        if (t->finalTimeText) t->finalTimeText->setText(t->drivingTime());
 }
 
 }  // namespace kb::game

@@ -1,7 +1,10 @@
 #pragma once
 // The level timer on a mission's HUD: counts game time upwards from TimeStart while the timers run and
 // shows it as minutes and seconds. The engine-start press starts it (the player has the bus from then
-// on); the level-complete sequence freezes it and the final time goes onto the level-complete panel.
+// on); the level-complete sequence freezes it and the real driving time goes onto the level-complete
+// panel (the HUD's count stops at its limit of 500 s; the driving time does not).
+#include <string>
+
 #include "engine/core/meta.hpp"
 #include "engine/ui/widgets.hpp"
 
@@ -26,8 +29,13 @@ public:
 
     // Buttons and the level-complete sequence.
     void StartTimer();
-    // Stops every timer in the world and writes each one's time onto its final label.
+    // Stops every timer in the world and writes each one's driving time onto its final label.
     static void freezeAll(World& w);
+    // The scaled seconds the timer ran, to the nearest second, as "mm:ss" (minutes may pass 99).
+    std::string drivingTime() const;
+
+private:
+    double drivenSeconds_ = 0;
 };
 
 }  // namespace kb::game

@@ -1,5 +1,5 @@
 #pragma once
-// The fourteen keys the game keeps in the preferences store, each with its name, type and the value an
+// The keys the game keeps in the preferences store, each with its name, type and the value an
 // absent key reads as, and typed accessors over kb::Prefs::get(). Every read and write of the game goes
 // through these, so a key is never read with another type than the one it is written with.
 #include <limits>
@@ -65,6 +65,18 @@ inline constexpr FloatKey Rewards{"Rewards", 0.0f};
 inline constexpr FloatKey Rewardscore{"Rewardscore", 0.0f};
 // When the next daily reward may be claimed, as local date-and-time text; absent means due now.
 inline constexpr TextKey SavedDate{"SavedDate", ""};
+
+// The player's choices beside those, kept so that no start puts a default back over them; absent
+// until first chosen (game/state/player_settings.hpp applies them).
+// The control scheme: buttons 0, tilt 1, steering wheel 2, joystick 3.
+inline constexpr IntKey Scheme{"Scheme", 0, 0};
+// The steering sensitivity as the slider set it.
+inline constexpr FloatKey Sensitivity{"Sensitivity", 0.0f};
+// Graphics quality 0 to 2.
+inline constexpr IntKey Quality{"Quality", 0, 0};
+// The profile's country flag and company logo, as the indexes of their buttons.
+inline constexpr IntKey Flag{"Flag", 0, 0};
+inline constexpr IntKey Logo{"Logo", 0, 0};
 
 // How the progress keys reach the file after a time the store could not save (when the file could
 // not even be read, the session started from nothing): "Level" and "Snow" keep the further of the file's

@@ -133,8 +133,25 @@ bool Network::expired(const FullScreenAd::State& s) const {
     return s.expiry > 0 && nowMicros() - s.loadedAt >= GameClock::toMicros(s.expiry);
 }
 
+std::string Network::interstitialCapped() const {
+    const Settings& s = settings();
+    const std::int64_t now = nowMicros();
+    auto wait = [&](std::int64_t until, const char* what) {
+        const double left = static_cast<double>(until - now) / 1e6;
+        return std::string(what) + " (" + std::to_string(static_cast<int>(std::ceil(left))) + " s to go)";
+    };
+    if (s.interstitialStart > 0 && now < GameClock::toMicros(s.interstitialStart))
+        return wait(GameClock::toMicros(s.interstitialStart), "frequency cap: too early in the session");
+    if (s.interstitialGap > 0 && lastInterstitialAt &&
+        now - *lastInterstitialAt < GameClock::toMicros(s.interstitialGap))
+        return wait(*lastInterstitialAt + GameClock::toMicros(s.interstitialGap),
+                    "frequency cap: an interstitial was shown too recently");
+    return {};
+}
+
 void Network::afterShow(const std::shared_ptr<FullScreenAd>& ad) {
     onScreen = ad;
+    if (ad->format() == FullScreenAd::Format::Interstitial) lastInterstitialAt = nowMicros();
     ++stats.shows;
     stats.fullScreenOnScreen = 1;
     stats.maxFullScreenOnScreen = std::max(stats.maxFullScreenOnScreen, 1);
@@ -156,6 +173,7 @@ void Network::closeFullScreen() {
     if (!onScreen) return;
     std::shared_ptr<FullScreenAd> ad = std::move(onScreen);
     onScreen = nullptr;
+    closedAt = nowMicros();
     stats.fullScreenOnScreen = 0;
     FullScreenAd::State& s = ad->state();
     // A rewarded ad watched until its close button came earns its reward.
@@ -221,6 +239,16 @@ std::vector<VisibleBanner> visibleBanners(float width, float height) {
     return out;
 }
 
+std::optional<CloseButton> closeButton(float width, float height) {
+    Network* net = network();
+    if (!net || !net->onScreen) return std::nullopt;
+    const FullScreenAd::State& s = net->onScreen->state();
+    if (net->nowMicros() - s.shownAt < GameClock::toMicros(s.closeButton)) return std::nullopt;
+    CloseButton c;
+    placeCloseButton(*net, width, height, c.x, c.y, c.w, c.h);
+    return c;
+}
+
 // ---- banners ----
 
 float pointSize(float width, float height) {
@@ -249,6 +277,14 @@ void placeBanner(const BannerView::State& b, float width, float height, float& x
     const float pt = pointSize(width, height);
     w = b.size.width == kFullWidth ? width : std::min(width, static_cast<float>(b.size.width) * pt);
     h = std::min(height, static_cast<float>(b.size.height) * pt);
+    // A corner banner takes at most half of its edge, so the two corners of an edge never overlap
+    // (two 320-point banners on a phone held upright would): it is drawn smaller, in proportion.
+    const bool corner = b.position == Position::TopLeft || b.position == Position::TopRight ||
+                        b.position == Position::BottomLeft || b.position == Position::BottomRight;
+    if (corner && w > width / 2) {
+        h *= (width / 2) / w;
+        w = width / 2;
+    }
     const float left = 0, centre = (width - w) / 2, right = width - w;
     const float top = 0, middle = (height - h) / 2, bottom = height - h;
     switch (b.position) {
@@ -414,6 +450,15 @@ void FullScreenAd::showAd(std::function<void(const Reward&)> onReward) {
         ++net->stats.refusedShows;
         say("show refused " + adName(*state_) + ": " + adName(net->onScreen->state()) + " is on screen");
         return;
+    }
+    if (state_->format == Format::Interstitial && !state_->destroyed && !state_->used &&
+        !net->expired(*state_)) {
+        // The publisher's frequency cap: the same kind of refusal, and the ad may still show later.
+        if (std::string why = net->interstitialCapped(); !why.empty()) {
+            ++net->stats.cappedShows;
+            say("show refused " + adName(*state_) + ": " + why);
+            return;
+        }
     }
     std::optional<Error> error;
     if (state_->destroyed) {

@@ -110,7 +110,9 @@ struct Reward {
 };
 
 // What the full-screen formats share. An ad shows once; after that, after expiry or after destroy,
-// canShow() is false. A show while another full-screen ad is on screen shows nothing.
+// canShow() is false. A show while another full-screen ad is on screen shows nothing, and so does an
+// interstitial show that the frequency cap stops (Settings: cap, capstart). Its close button comes
+// after Settings::closeButton; then Enter or Escape (a controller's A or B) close it too.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 public:
     enum class Format { Interstitial, Rewarded, RewardedInterstitial, AppOpen };
@@ -189,6 +191,7 @@ struct Stats {
     int droppedUndestroyed = 0;  // delivered full-screen ads the game let go without destroying
     int shows = 0;               // full-screen ads that went on screen
     int refusedShows = 0;        // shows refused because another full-screen ad was on screen
+    int cappedShows = 0;         // interstitial shows refused by the frequency cap
     int fullScreenOnScreen = 0;
     int maxFullScreenOnScreen = 0;
     int bannersCreated = 0;
@@ -214,5 +217,10 @@ struct VisibleBanner {
     float x = 0, y = 0, w = 0, h = 0;
 };
 std::vector<VisibleBanner> visibleBanners(float width, float height);
+// The close button of the full-screen ad on screen, in pixels of such a window, once it is shown.
+struct CloseButton {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+std::optional<CloseButton> closeButton(float width, float height);
 
 }  // namespace kb::adnet

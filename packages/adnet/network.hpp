@@ -3,6 +3,8 @@
 // layer that draws its ads. Everything here is touched on the main thread only; the network's
 // thread makes the answers of loads and raises the events, and hands them over through the queue.
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/threaded_system.hpp"
@@ -45,6 +47,11 @@ public:
     Stats stats;
     std::vector<std::weak_ptr<BannerView::State>> banners;  // in the order made
     std::shared_ptr<FullScreenAd> onScreen;
+    std::optional<std::int64_t> lastInterstitialAt;  // when the last interstitial went on screen
+    std::optional<std::int64_t> closedAt;            // when the last full-screen ad closed
+
+    // Why the frequency cap keeps an interstitial off the screen now, or empty when it does not.
+    std::string interstitialCapped() const;
 
     bool expired(const FullScreenAd::State& s) const;
     // Takes the full-screen ad off the screen as its close button does, and raises its events.
@@ -61,6 +68,8 @@ Network* network();
 // Banner rectangles in window pixels.
 float pointSize(float width, float height);
 int bannerHeight(Size size, float widthPt, float heightPt);
+// The full-screen ad's close button in window pixels, clear of the banners along the top.
+void placeCloseButton(const Network& net, float width, float height, float& x, float& y, float& w, float& h);
 void placeBanner(const BannerView::State& b, float width, float height, float& x, float& y, float& w,
                  float& h);
 

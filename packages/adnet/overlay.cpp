@@ -37,14 +37,35 @@ const char* title(FullScreenAd::Format f) {
     return "Ad";
 }
 
-// The close button's square at the top right, in window pixels.
-Rect2D closeRect(glm::vec2 screen) {
-    const float pt = pointSize(screen.x, screen.y);
-    const float side = 40 * pt;
-    return {screen.x - side - 12 * pt, 12 * pt, side, side};
+// After a full-screen ad closed, the rest of the player's tapping is still meant for it (a second
+// tap on the X, a tap as it went): for this long no press reaches a banner or the game.
+constexpr double kAfterCloseGuard = 0.5;
+
+Rect2D closeRect(const Network& net, glm::vec2 screen) {
+    Rect2D r;
+    placeCloseButton(net, screen.x, screen.y, r.x, r.y, r.w, r.h);
+    return r;
 }
 
 }  // namespace
+
+// The close button's square at the top right: below every banner along the top edge, so it never
+// lies under one, and a tap on it never lands where a banner is.
+void placeCloseButton(const Network& net, float width, float height, float& x, float& y, float& w, float& h) {
+    const float pt = pointSize(width, height);
+    const float side = 40 * pt;
+    float below = 0;
+    for (const auto& weak : net.banners) {
+        auto b = weak.lock();
+        if (!b || !b->visible) continue;
+        float bx = 0, by = 0, bw = 0, bh = 0;
+        placeBanner(*b, width, height, bx, by, bw, bh);
+        if (bx + bw > width - side - 24 * pt && by < 12 * pt + side) below = std::max(below, by + bh);
+    }
+    x = width - side - 12 * pt;
+    y = below + 12 * pt;
+    w = h = side;
+}
 
 class Overlay : public UiOverlay {
 public:
@@ -54,7 +75,11 @@ public:
 
     bool press(glm::vec2 p, glm::vec2 screen) override {
         if (net_.onScreen) {
-            if (closeShown() && closeRect(screen).contains(p)) net_.closeFullScreen();
+            if (closeShown() && closeRect(net_, screen).contains(p)) net_.closeFullScreen();
+            return true;
+        }
+        if (net_.closedAt && net_.now() - static_cast<double>(*net_.closedAt) / 1e6 < kAfterCloseGuard) {
+            Log::info("adnet: press just after a full-screen ad closed: taken, not a banner click");
             return true;
         }
         if (auto b = bannerAt(p, screen)) {
@@ -62,6 +87,14 @@ public:
             return true;
         }
         return false;
+    }
+
+    // Keys-only players and controllers: Enter (A) or Escape (B, Back) close the ad once its close
+    // button is shown, as the button itself would.
+    bool key(Key k) override {
+        if (!net_.onScreen || (k != Key::Enter && k != Key::Escape)) return false;
+        if (closeShown()) net_.closeFullScreen();
+        return true;
     }
 
     std::string coverAt(glm::vec2 p, glm::vec2 screen) const override {
@@ -132,11 +165,12 @@ private:
             note = (s.onReward ? "Reward in " : "Close in ") +
                    std::to_string(static_cast<int>(std::ceil(left))) + " s";
         } else {
-            note = s.onReward ? "Reward earned: close the ad" : "Tap X to return to the game";
+            note =
+                s.onReward ? "Reward earned: close the ad" : "Tap X (or press Enter) to return to the game";
         }
         d.text({card.x, card.y + card.h * 0.72f, card.w, 16 * pt}, note, 13 * pt, kLight, TextAlign::Center);
         if (left <= 0) {
-            const Rect2D c = closeRect(screen);
+            const Rect2D c = closeRect(net_, screen);
             d.rect(c, kLight);
             d.text(c, "X", c.h * 0.6f, kInk, TextAlign::Center);
         }

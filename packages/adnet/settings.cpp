@@ -26,8 +26,10 @@ std::optional<std::string> parseSettings(std::string_view text, Settings& base) 
             if (key == "expiry") return options::seconds(key, value, s.expiry);
             if (key == "button") return options::seconds(key, value, s.closeButton, 600);
             if (key == "close") return options::seconds(key, value, s.autoClose, 600);
+            if (key == "cap") return options::seconds(key, value, s.interstitialGap, 3600);
+            if (key == "capstart") return options::seconds(key, value, s.interstitialStart, 3600);
             return "unknown key \"" + std::string(key) +
-                   "\" (fill, latency, loaderror, showerror, expiry, button, close)";
+                   "\" (fill, latency, loaderror, showerror, expiry, button, close, cap, capstart)";
         });
     if (error) return error;
     base = s;
@@ -40,7 +42,9 @@ const char* settingsHelp() {
            "                        fail with a network error), showerror=1 (full-screen shows fail),\n"
            "                        expiry=S (a loaded ad no longer shows after S, 0 never; default 3600),\n"
            "                        button=S (the close button after S, default 3), close=S (a shown ad\n"
-           "                        closes itself after S, 0 never; default 3 with no player, else 0)\n";
+           "                        closes itself after S, 0 never; default 3 with no player, else 0),\n"
+           "                        cap=S (at least S between two interstitials, default 90, 0 off),\n"
+           "                        capstart=S (no interstitial in the session's first S, default 60)\n";
 }
 
 }  // namespace kb::adnet

@@ -17,8 +17,17 @@ struct Settings {
     // close=S: a shown full-screen ad closes by itself after S, as a player who is not at the window
     // would close it (0: only its button closes it; the kerbside window run with a player sets 0).
     double autoClose = 3;
+    // The publisher's frequency cap on interstitials, as real networks offer it: cap=S, at least S
+    // between two interstitials on screen; capstart=S, none in the first S of the session (0: off).
+    // A show the cap stops shows nothing and is logged as refused; the ad stays as it was. Off in a
+    // network a test makes; the game's command line sets kGameInterstitialGap and ...Start.
+    double interstitialGap = 0;
+    double interstitialStart = 0;
     bool operator==(const Settings&) const = default;
 };
+
+inline constexpr double kGameInterstitialGap = 90;
+inline constexpr double kGameInterstitialStart = 60;
 
 // The settings in force for every network made from now on, and for the current one.
 const Settings& settings();

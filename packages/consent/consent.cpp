@@ -1,5 +1,7 @@
 #include "packages/consent/consent.hpp"
 
+#include <utility>
+
 #include "engine/platform/log.hpp"
 #include "packages/consent/service.hpp"
 
@@ -71,6 +73,8 @@ bool Service::answer(bool consent) {
         if (done) done(std::nullopt);
     });
     formDone = nullptr;
+    // The requests that waited for this form go on, in order, once it has closed.
+    for (auto& next : std::exchange(afterForm, {})) raise(0, std::move(next));
     return true;
 }
 
@@ -97,25 +101,58 @@ void update(const RequestParameters& params, Done done) {
     });
 }
 
+namespace {
+// The answer of load-and-show-if-required, once its latency has passed. With another form on screen
+// it waits for that one to close and then decides again: after the player's answer consent is no
+// longer required, and it completes without a second form.
+void showIfRequired(Done done, Settings s) {
+    Service* svc = service();
+    if (!svc) return;
+    if (svc->status != Status::Required) {
+        tell("no form required");
+        if (done) done(std::nullopt);
+        return;
+    }
+    if (s.error == Settings::Fail::Load)
+        return fail(0, std::move(done), {kFormLoadFailed, "The consent form could not be loaded."});
+    if (s.error == Settings::Fail::Show)
+        return fail(0, std::move(done), {kFormShowFailed, "The consent form could not be shown."});
+    if (svc->formUp) {
+        tell("a form is on screen: waiting for it to close");
+        svc->afterForm.push_back(
+            [done = std::move(done), s]() mutable { showIfRequired(std::move(done), s); });
+        return;
+    }
+    svc->openForm(std::move(done));
+}
+
+// A loaded form's show while another form is up: it waits; if the player answered that one and
+// consent is no longer required, this one completes without showing.
+void showLoaded(Done done, bool waited) {
+    Service* svc = service();
+    if (!svc) return;
+    if (svc->formUp) {
+        tell("a form is on screen: waiting for it to close");
+        svc->afterForm.push_back([done = std::move(done)]() mutable { showLoaded(std::move(done), true); });
+        return;
+    }
+    if (waited && svc->status != Status::Required) {
+        tell("form not shown: consent was answered meanwhile");
+        svc->raise(0, [done = std::move(done)] {
+            if (done) done(std::nullopt);
+        });
+        return;
+    }
+    svc->openForm(std::move(done));
+}
+}  // namespace
+
 void loadAndShowIfRequired(Done done) {
     tell("load and show form if required");
     Service* svc = service();
     if (!svc) return;
     const Settings s = settings();
-    svc->raise(s.latency, [done = std::move(done), s]() mutable {
-        Service* svc = service();
-        if (!svc) return;
-        if (svc->status != Status::Required) {
-            tell("no form required");
-            if (done) done(std::nullopt);
-            return;
-        }
-        if (s.error == Settings::Fail::Load)
-            return fail(0, std::move(done), {kFormLoadFailed, "The consent form could not be loaded."});
-        if (s.error == Settings::Fail::Show || svc->formUp)
-            return fail(0, std::move(done), {kFormShowFailed, "The consent form could not be shown."});
-        svc->openForm(std::move(done));
-    });
+    svc->raise(s.latency, [done = std::move(done), s]() mutable { showIfRequired(std::move(done), s); });
 }
 
 bool canRequestAds() {
@@ -172,9 +209,9 @@ void Form::show(Done done) {
     if (state_->used)
         return fail(0, std::move(done), {kFormAlreadyUsed, "This consent form was already shown."});
     state_->used = true;
-    if (s.error == Settings::Fail::Show || svc->formUp)
+    if (s.error == Settings::Fail::Show)
         return fail(s.latency, std::move(done), {kFormShowFailed, "The consent form could not be shown."});
-    svc->openForm(std::move(done));
+    showLoaded(std::move(done), false);
 }
 
 bool formOnScreen() {

@@ -1,7 +1,9 @@
 #pragma once
 // Inside the simulated consent service: the system of one world that keeps the player's consent,
 // its thread and the dialog that is its form. Touched on the main thread only.
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/threaded_system.hpp"
 #include "packages/consent/consent.hpp"
@@ -23,6 +25,8 @@ public:
     bool formUp = false;
     int formCount = 0;  // forms opened so far: an answer timer knows its own
     Done formDone;
+    // Form requests made while a form was up: one form at a time, so each waits for it to close.
+    std::vector<std::function<void()>> afterForm;
 
     // Puts a form on screen; `done` runs after it closes.
     void openForm(Done done);

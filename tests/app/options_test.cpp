@@ -47,7 +47,8 @@ const BadCommandLine badCommandLines[] = {
     {{"--adnet", "latency=nan"}, "--adnet latency needs seconds from 0 to 600, not \"nan\""},
     {{"--adnet", "expiry=1s"}, "--adnet expiry needs seconds from 0 to 86400, not \"1s\""},
     {{"--adnet", "colour=red"},
-     "--adnet unknown key \"colour\" (fill, latency, loaderror, showerror, expiry, button, close)"},
+     "--adnet unknown key \"colour\" (fill, latency, loaderror, showerror, expiry, button, close, cap, "
+     "capstart)"},
     {{"--consent", "status=maybe"},
      "--consent status needs one of unknown, notrequired, required, obtained (or 0 to 3), not \"maybe\""},
     {{"--consent", "error=form"},

@@ -76,6 +76,34 @@ TEST_F(MixerTest, GainIsVolumeTimesMuteTimesMasterVolume) {
     }
 }
 
+TEST_F(MixerTest, EachBusVolumeSetsOnlyTheSourcesOnIt) {
+    // A music source at 0.5 and an effect at 0.25 in the mixed output; the buses then turned down.
+    struct Case {
+        float musicBus, effectsBus;
+        float heard;
+    };
+    const Case cases[] = {{1, 1, 0.75f}, {0.2f, 1, 0.35f}, {1, 0.4f, 0.6f}, {0, 0, 0}, {0.5f, 0.5f, 0.375f}};
+    a->setBus(Bus::Music);
+    a->setClip(&level("music", 0.5f));
+    b->setClip(&level("door", 0.25f));
+    for (AudioSource* s : {a, b}) {
+        s->setLoop(true);
+        s->play();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "music " << c.musicBus << ", effects " << c.effectsBus);
+        w.system<AudioSystem>().setBusVolume(Bus::Music, c.musicBus);
+        w.system<AudioSystem>().setBusVolume(Bus::Effects, c.effectsBus);
+        frame();
+        for (float s : mix(64)) ASSERT_FLOAT_EQ(s, c.heard);
+    }
+    b->playOneShot(&level("click", 0.5f, 64));
+    w.system<AudioSystem>().setBusVolume(Bus::Music, 0);
+    w.system<AudioSystem>().setBusVolume(Bus::Effects, 0.5f);
+    frame();
+    EXPECT_FLOAT_EQ(mix(1)[0], 0.125f + 0.25f) << "a one-shot plays on its source's bus";
+}
+
 TEST_F(MixerTest, LoopsWrapAndClipsThatDoNotLoopEnd) {
     // Frame i of the clip holds i / 10000, so the output tells where in the clip the mixer is. The
     // clip outlasts a game frame, so the source's state still plays it after one.

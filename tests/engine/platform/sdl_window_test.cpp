@@ -85,6 +85,49 @@ TEST(WindowPauseTest, PausesForMinimiseAndBackgroundAtOnceAndForFocusOnlyAfterTh
     }
 }
 
+TEST(WindowPauseTest, OnlyAWindowOutOfSightForTheGraceTimeIsInTheBackground) {
+    constexpr double a = WindowPause::kAwayGrace, g = WindowPause::kFocusGrace;
+    struct Step {
+        std::optional<E> event;  // none: time passes
+        double at;
+        bool away;  // expected right after
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"focus lost for good is no trip to the background",
+         {{E::FocusLost, 10, false},
+          {{}, 10 + 2 * g, false},
+          {{}, 100, false},
+          {E::FocusGained, 101, false}}},
+        {"minimised for the grace time, then back",
+         {{E::Minimised, 10, false}, {{}, 10 + a / 2, false}, {{}, 10 + a, true}, {E::Restored, 30, false}}},
+        {"a short minimise is no trip either",
+         {{E::Minimised, 10, false}, {E::Restored, 10 + a / 2, false}, {{}, 10 + 2 * a, false}}},
+        {"the focus loss before a minimise does not count as time away",
+         {{E::FocusLost, 10, false}, {E::Minimised, 20, false}, {{}, 20 + a / 2, false}, {{}, 20 + a, true}}},
+        {"back in sight but without focus is still away, focus brings it back",
+         {{E::Minimised, 10, false},
+          {E::FocusLost, 10, false},
+          {{}, 12, true},
+          {E::Restored, 13, true},
+          {E::FocusGained, 14, false}}},
+        {"a phone's background counts as a minimise",
+         {{E::Background, 10, false}, {{}, 10 + a, true}, {E::Foreground, 20, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowPause p;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            if (s.event) p.handle(*s.event, s.at);
+            EXPECT_EQ(p.away(s.at), s.away) << "step " << i << " at " << s.at;
+        }
+    }
+}
+
 // One offscreen window for the suite; its GL context keeps the software driver's allocations,
 // which the leak checker is told to ignore while it lives. The window writes what it hears into the
 // input, which each test starts and ends without.
@@ -139,6 +182,31 @@ TEST_F(WindowTest, FocusLostForGoodPausesOnALaterFrameAndFocusResumes) {
     push(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_EQ(window_->pollEvents().paused, std::optional<bool>(false));
     EXPECT_FALSE(window_->paused());
+}
+
+TEST_F(WindowTest, FocusChangesPauseButOnlyAMinimiseIsReportedAsTheBackground) {
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    window_->pollEvents();
+    now_ += WindowPause::kFocusGrace * 5;
+    Window::Events ev = window_->pollEvents();
+    EXPECT_EQ(ev.paused, std::optional<bool>(true));
+    EXPECT_EQ(ev.background, std::nullopt) << "Alt-Tab is no trip to the background";
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ev = window_->pollEvents();
+    EXPECT_EQ(ev.paused, std::optional<bool>(false));
+    EXPECT_EQ(ev.background, std::nullopt);
+
+    push(SDL_WINDOWEVENT_MINIMIZED);
+    ev = window_->pollEvents();
+    EXPECT_EQ(ev.paused, std::optional<bool>(true));
+    EXPECT_EQ(ev.background, std::nullopt) << "not before the grace time";
+    now_ += WindowPause::kAwayGrace;
+    EXPECT_EQ(window_->pollEvents().background, std::optional<bool>(true));
+    EXPECT_EQ(window_->pollEvents().background, std::nullopt) << "reported once";
+    push(SDL_WINDOWEVENT_RESTORED);
+    ev = window_->pollEvents();
+    EXPECT_EQ(ev.paused, std::optional<bool>(false));
+    EXPECT_EQ(ev.background, std::optional<bool>(false));
 }
 
 TEST_F(WindowTest, MinimiseAndRestoreInOneFrameIsNoPause) {

@@ -225,6 +225,36 @@ TEST(ConsentForm, IsShownWhileRequiredAndReloadedAfterEachShow) {
     }
 }
 
+// Consent required (every player in the EEA) with both consent scripts in the start scene: the debug
+// form cycle's form is up first, the consent flow's waits for it instead of failing, one form is on
+// screen at a time, and the player's consent starts the ads.
+TEST(ConsentForm, TheTwoScriptsShowOneFormAtATimeAndConsentStartsTheAds) {
+    AdsWorld aw;
+    aw.start.formCycle = true;
+    aw.start.consentFlow = true;
+    consent::Settings s;
+    s.status = 2;
+    s.answer = consent::Settings::Answer::Wait;
+    consent::setSettings(s);
+    aw.launch(false);
+    int forms = 0;
+    for (int i = 0; i < 60 * 3; ++i) {
+        aw.run(1.0 / 60);
+        if (consent::formOnScreen()) ++forms;
+    }
+    ASSERT_TRUE(consent::formOnScreen());
+    EXPECT_EQ(adnet::stats().initializeCalls, 0) << "no ads before the answer";
+    EXPECT_EQ(aw.w.activeSceneIndex(), 0) << "the second form waits: no error, no early exit";
+    EXPECT_EQ(aw.w.activeSceneIndex(), 0);
+    ASSERT_TRUE(consent::answerForm(true));
+    aw.run(5);
+    EXPECT_FALSE(consent::formOnScreen()) << "no second form after the answer";
+    EXPECT_EQ(adnet::stats().initializeCalls, 1) << "consent given: the ads start";
+    const std::vector<std::string> lines = aw.sdk("consent: ");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "form on screen"), 1) << "one form in all";
+    for (const std::string& l : lines) EXPECT_FALSE(l.starts_with("failed")) << l;
+}
+
 TEST(Analytics, GameStartedIsRecordedOnEachStartWhenTheDependenciesAreThere) {
     struct Case {
         int status;

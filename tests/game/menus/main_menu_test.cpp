@@ -15,6 +15,7 @@
 #include "engine/store/player_prefs.hpp"
 #include "engine/store/prefs.hpp"
 #include "game/missions/gameplaysnow004.hpp"
+#include "game/missions/in_level_settings.hpp"
 #include "game/state/keys.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
 #include "packages/vehicle/vehicle_input.hpp"
@@ -66,13 +67,13 @@ TEST_F(MainMenu, TheFirstStartShowsNoCashDriverZeroAndNoNameAndStoresTheMusicVol
     EXPECT_EQ(clip(), "Tune0");
     EXPECT_TRUE(music().isPlaying());
     EXPECT_FLOAT_EQ(keys::Music.get(), 0.6f);
-    EXPECT_FLOAT_EQ(music().volume(), 0.6f);
-    EXPECT_FLOAT_EQ(menu().Sound->volume(), 1.0f);
+    EXPECT_FLOAT_EQ(music().effectiveVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(menu().Sound->effectiveVolume(), 1.0f);
     EXPECT_EQ(world().sleepTimeout(), -1) << "the screen never dims";
     EXPECT_EQ(adCalls(), (std::vector<std::string>{"showAdMobBannerTopLeft", "showAdMobBannerTopRight"}));
 }
 
-TEST_F(MainMenu, TheStoredLiveryPicksTheTuneAndTheFirstArrowPressAppliesLiveryOne) {
+TEST_F(MainMenu, TheStoredLiveryIsWornWithItsTuneAndTheArrowsGoOnFromIt) {
     keys::counter.set(4);
     keys::TotalCash.set(2500);
     keys::name.set("Ana");
@@ -80,17 +81,34 @@ TEST_F(MainMenu, TheStoredLiveryPicksTheTuneAndTheFirstArrowPressAppliesLiveryOn
     EXPECT_EQ(clip(), "Tune4");
     EXPECT_EQ(text(M + "/CashBar/Cash"), "2500");
     EXPECT_EQ(text(M + "/ProfileBtn/PlayerName"), "Ana");
-
-    ASSERT_TRUE(press(M + "/LeftBtn"));
-    EXPECT_EQ(menu().clickCounter, 1);
-    EXPECT_EQ(keys::counter.get(), 1);
-    EXPECT_EQ(clip(), "Tune1");
-    EXPECT_EQ(music().playedSeconds(), 0) << "the new tune starts from its beginning";
     for (Material* m : {menu().material1, menu().material2}) {
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->mainTexture()->name(), "Livery1");
-        EXPECT_EQ(m->getTexture("_EmissionMap")->name(), "Livery1");
+        EXPECT_EQ(m->mainTexture()->name(), "Livery4") << "the showroom bus wears the stored livery";
     }
+
+    ASSERT_TRUE(press(M + "/LeftBtn"));
+    EXPECT_EQ(menu().clickCounter, 5);
+    EXPECT_EQ(keys::counter.get(), 5);
+    EXPECT_EQ(clip(), "Tune5");
+    EXPECT_EQ(music().playedSeconds(), 0) << "the new tune starts from its beginning";
+    for (Material* m : {menu().material1, menu().material2}) {
+        EXPECT_EQ(m->mainTexture()->name(), "Livery5");
+        EXPECT_EQ(m->getTexture("_EmissionMap")->name(), "Livery5");
+    }
+}
+
+TEST_F(MainMenu, TheCashShowsTheStoreWheneverItChanges) {
+    // A daily reward claimed (+200) and a driver hired (-500) under the open menu.
+    openMenu();
+    EXPECT_EQ(text(M + "/CashBar/Cash"), "0");
+    keys::TotalCash.set(200);
+    frames(1);
+    EXPECT_EQ(text(M + "/CashBar/Cash"), "200");
+    keys::TotalCash.set(4200);
+    frames(1);
+    keys::TotalCash.set(3700);
+    frames(1);
+    EXPECT_EQ(text(M + "/CashBar/Cash"), "3700");
 }
 
 TEST_F(MainMenu, SixPressesEachWayWalkTheLiveriesAndSwapTheArrowsAtTheEnds) {
@@ -171,14 +189,13 @@ TEST_F(MainMenu, TheSlidersStoreTheVolumesAndSetTheSteeringSensitivityQuietly) {
     markLog();
     widget<Slider>(S + "/MusicSlider").setValue(0.25f);
     EXPECT_FLOAT_EQ(keys::Music.get(), 0.25f);
-    EXPECT_FLOAT_EQ(music().volume(), 0.25f);
+    EXPECT_FLOAT_EQ(music().effectiveVolume(), 0.25f);
     widget<Slider>(S + "/SoundSlider").setValue(0.4f);
     EXPECT_FLOAT_EQ(keys::Sound.get(), 0.4f);
-    EXPECT_FLOAT_EQ(menu().Sound->volume(), 0.4f);
-    const auto stored = Prefs::get().all();
+    EXPECT_FLOAT_EQ(menu().Sound->effectiveVolume(), 0.4f);
     widget<Slider>(S + "/SensitivitySlider").setValue(1.7f);
     EXPECT_FLOAT_EQ(VehicleController::steeringSensitivity(), 1.7f);
-    EXPECT_EQ(Prefs::get().all(), stored) << "the sensitivity is not stored";
+    EXPECT_FLOAT_EQ(keys::Sensitivity.get(), 1.7f) << "the sensitivity is kept for later starts";
     EXPECT_EQ(logged(""), 0) << "no mission controller in the menu scene, and no word about it";
     // A snow controller set on the screen whose bus cannot steer is reported, once a move.
     Object* snow = world().createObject("SnowController");
@@ -189,10 +206,13 @@ TEST_F(MainMenu, TheSlidersStoreTheVolumesAndSetTheSteeringSensitivityQuietly) {
     EXPECT_EQ(logged("Main_Menu.GpSnow: its Player has no VehicleController"), 1);
     widget<Slider>(S + "/SensitivitySlider").setValue(1.7f);
 
-    // A later visit shows the sensitivity the buses steer with; the music starts at 0.6 again.
+    // A later visit shows the sensitivity the buses steer with, and the player's volumes.
     open();
     EXPECT_FLOAT_EQ(widget<Slider>(S + "/SensitivitySlider").value(), 1.7f);
-    EXPECT_FLOAT_EQ(keys::Music.get(), 0.6f);
+    EXPECT_FLOAT_EQ(keys::Music.get(), 0.25f);
+    EXPECT_FLOAT_EQ(widget<Slider>(S + "/MusicSlider").value(), 0.25f);
+    EXPECT_FLOAT_EQ(widget<Slider>(S + "/SoundSlider").value(), 0.4f);
+    EXPECT_FLOAT_EQ(music().effectiveVolume(), 0.25f);
 }
 
 TEST_F(MainMenu, TheSettingsButtonsSetTheControlSchemeAndTheGraphicsQuality) {
@@ -213,8 +233,22 @@ TEST_F(MainMenu, TheSettingsButtonsSetTheControlSchemeAndTheGraphicsQuality) {
         ASSERT_TRUE(press(S + "/" + c.button));
         if (c.scheme >= 0) {
             EXPECT_EQ(static_cast<int>(VehicleInput::scheme()), c.scheme);
+            EXPECT_EQ(keys::Scheme.get(), c.scheme) << "kept for the next start";
         } else {
             EXPECT_EQ(world().qualityLevel(), c.quality);
+            EXPECT_EQ(keys::Quality.get(), c.quality);
+        }
+        frames(1);
+        // The panel marks the choice in force, and only it, in each row.
+        for (const char* b : {"Buttens", "Tilt", "Steering", "LowQulity", "MediumQulity", "HighQulity"}) {
+            const Object* o = world().find(S + "/" + b);
+            ASSERT_TRUE(o);
+            const auto* mark = o->getComponent<SettingMark>();
+            ASSERT_TRUE(mark) << b;
+            const bool chosen = mark->setting == "scheme"
+                                    ? mark->value == static_cast<int>(VehicleInput::scheme())
+                                    : mark->value == world().qualityLevel();
+            EXPECT_EQ(o->getComponent<Image>()->color() == mark->markedColor, chosen) << b;
         }
     }
 }

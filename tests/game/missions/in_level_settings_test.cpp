@@ -169,19 +169,41 @@ TYPED_TEST(InLevel, MusicSliderOffAndOnActOnTheMusicObject) {
     gp.MusicSlider->setValue(0.25f);
     ASSERT_TRUE(callOperation(gp, "MusicControl"));
     EXPECT_FLOAT_EQ(keys::Music.get(), 0.25f);
-    EXPECT_FLOAT_EQ(mw.music->volume(), 0.25f);
+    EXPECT_FLOAT_EQ(mw.music->effectiveVolume(), 0.25f);
     EXPECT_TRUE(mw.music->isPlaying());
     ASSERT_TRUE(callOperation(gp, "MusicOff"));
     EXPECT_FALSE(mw.music->isPlaying());
     ASSERT_TRUE(callOperation(gp, "MusicON"));
     EXPECT_TRUE(mw.music->isPlaying());
-    EXPECT_FLOAT_EQ(mw.music->volume(), 0.25f);
+    EXPECT_FLOAT_EQ(mw.music->effectiveVolume(), 0.25f);
     EXPECT_TRUE(mw.takeLog(LogLevel::Error).empty());
 
     gp.SoundSlider->setValue(0.4f);
     ASSERT_TRUE(callOperation(gp, "SoundControl"));
     EXPECT_FLOAT_EQ(keys::Sound.get(), 0.4f);
-    EXPECT_FLOAT_EQ(gp.Sound->volume(), 0.4f);
+    EXPECT_FLOAT_EQ(gp.Sound->effectiveVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(mw.music->effectiveVolume(), 0.25f) << "the sound slider leaves the music alone";
+}
+
+TYPED_TEST(InLevel, TheSlidersShowTheStoredVolumesAndTheSchemeAndQualityAreKept) {
+    typename TypeParam::WorldType mw;
+    // Chosen on the menu (or in an earlier run), then the level starts.
+    keys::Music.set(0.2f);
+    keys::Sound.set(0.68f);
+    keys::Scheme.set(static_cast<int>(ControlScheme::SteeringWheel));
+    keys::Quality.set(0);
+    mw.w.loadSceneNow(TypeParam::scene);
+    mw.frames(1);
+    auto& gp = *mw.w.template componentsOf<typename TypeParam::Controller>().at(0);
+    EXPECT_FLOAT_EQ(gp.MusicSlider->value(), 0.2f) << "not the scene's 100 %";
+    EXPECT_FLOAT_EQ(gp.SoundSlider->value(), 0.68f);
+    EXPECT_EQ(VehicleInput::scheme(), ControlScheme::SteeringWheel);
+    EXPECT_EQ(mw.w.qualityLevel(), 0);
+    EXPECT_FLOAT_EQ(gp.Sound->effectiveVolume(), 0.68f * gp.Sound->volume());
+    ASSERT_TRUE(callOperation(gp, "Tilt"));
+    ASSERT_TRUE(callOperation(gp, "HighQulity"));
+    EXPECT_EQ(keys::Scheme.get(), static_cast<int>(ControlScheme::Tilt));
+    EXPECT_EQ(keys::Quality.get(), 2);
 }
 
 // A scene opened on its own has no music object: each music operation writes one error line.

@@ -65,16 +65,25 @@ TEST(TimerCount, StartsStoppedCountsGameTimeAndStopsAt500) {
     EXPECT_EQ(tw.label->text(), "08:21");
 }
 
-TEST(TimerCount, FreezingStopsItAndCopiesTheTimeToTheFinalLabel) {
-    TimerWorld tw;
-    Label* final = tw.w.addComponent<Label>(tw.w.createObject("Final"));
-    tw.timer->finalTimeText = final;
-    tw.timer->StartTimer();
-    tw.seconds(70);
-    Timer_Script::freezeAll(tw.w);
-    tw.seconds(5);
-    EXPECT_EQ(tw.label->text(), "01:11");
-    EXPECT_EQ(final->text(), "01:11");
+TEST(TimerCount, FreezingStopsItAndPutsTheRealDrivingTimeOnTheFinalLabel) {
+    // The HUD runs a second ahead and stops at its limit; the panel shows the time the level took.
+    struct Case {
+        double drive;
+        const char* hud;
+        const char* final;
+    };
+    for (const Case c : {Case{70, "01:11", "01:10"}, Case{579, "08:21", "09:39"}}) {
+        SCOPED_TRACE(c.drive);
+        TimerWorld tw;
+        Label* final = tw.w.addComponent<Label>(tw.w.createObject("Final"));
+        tw.timer->finalTimeText = final;
+        tw.timer->StartTimer();
+        tw.seconds(c.drive);
+        Timer_Script::freezeAll(tw.w);
+        tw.seconds(5);
+        EXPECT_EQ(tw.label->text(), c.hud);
+        EXPECT_EQ(final->text(), c.final);
+    }
 }
 
 // In the city: the engine-start press starts it, the last drop-off's level-complete sequence freezes it.

@@ -312,8 +312,153 @@ TEST(AdNetwork, HoldsTheGamesInputUnderAFullScreenAdAndClosesOnItsButton) {
     net.seconds(2);
     tap(closeButton);
     EXPECT_FALSE(fullScreenOnScreen());
+    EXPECT_EQ(tap(middle), std::make_pair(true, false)) << "the keys are back at once; the tap was the ad's";
+    net.seconds(1);
     EXPECT_EQ(tap(middle), std::make_pair(true, true)) << "the game has its input back";
     net.ad->destroy();
+}
+
+TEST(AdNetwork, TheFrequencyCapDeclinesInterstitialsTooSoonAfterTheStartOrTheLastOne) {
+    // Shows asked at these session times (s), with the game's cap of 90 s and 60 s at the start.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, bool>> asks;  // time, shown
+    };
+    const Case cases[] = {
+        {"none in the first minute", {{1, false}, {30, false}, {59.9, false}, {60, true}}},
+        {"then one per 90 s",
+         {{60, true}, {100, false}, {149.9, false}, {150, true}, {200, false}, {240, true}}},
+        {"a declined show does not restart the wait", {{70, true}, {80, false}, {120, false}, {160, true}}},
+        {"a long gap shows at once", {{300, true}, {1000, true}, {1089, false}, {1090.1, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Net net({.latency = 0, .autoClose = 5, .interstitialGap = 90, .interstitialStart = 60});
+        double at = 0;
+        for (const auto& [when, shown] : c.asks) {
+            SCOPED_TRACE(when);
+            net.seconds(when - at - 0.1);
+            net.loadInterstitial(kUnit);
+            net.frames(1);  // loaded at `when`
+            at = when;
+            ASSERT_TRUE(net.ad);
+            const int before = stats().shows;
+            net.ad->show();
+            EXPECT_EQ(stats().shows - before, shown ? 1 : 0);
+            EXPECT_EQ(fullScreenOnScreen().has_value(), shown);
+            EXPECT_EQ(net.ad->canShow(), !shown) << "a declined ad stays as it was, to show later";
+            if (shown) closeFullScreen();
+            net.ad->destroy();
+        }
+    }
+}
+
+TEST(AdNetwork, TheFrequencyCapIsLoggedAsARefusalAndLeavesOtherFormatsAlone) {
+    Net net({.latency = 0, .interstitialGap = 90, .interstitialStart = 60});
+    std::shared_ptr<AppOpenAd> appOpen;
+    AppOpenAd::load("open", {}, [&](auto a, auto) { appOpen = a; });
+    net.loadInterstitial(kUnit);
+    net.frames(1);
+    int events = 0;
+    net.ad->onImpression = [&] { ++events; };
+    net.ad->onShowFailed = [&](const Error&) { ++events; };
+    net.ad->show();
+    net.frames(2);
+    EXPECT_EQ(events, 0) << "a declined show raises nothing";
+    EXPECT_EQ(stats().cappedShows, 1);
+    EXPECT_THAT(
+        Net::lines(),
+        ::testing::Contains(::testing::StartsWith("adnet: show refused interstitial " + std::string(kUnit) +
+                                                  ": frequency cap: too early in the session (")));
+    appOpen->show();
+    EXPECT_EQ(fullScreenOnScreen()->format, FullScreenAd::Format::AppOpen) << "the cap is for interstitials";
+    closeFullScreen();
+    net.ad->destroy();
+    appOpen->destroy();
+}
+
+TEST(AdNetwork, EnterEscapeOrAControllerCloseAFullScreenAdOnceItsButtonIsShown) {
+    registerUiTypes();
+    for (Key k : {Key::Enter, Key::Escape}) {
+        SCOPED_TRACE(static_cast<int>(k));
+        Net net({.latency = 0, .closeButton = 2, .autoClose = 0});
+        Object* canvas = net.w.createObject("Canvas");
+        net.w.addComponent<UiRect>(canvas);
+        net.loadInterstitial(kUnit);
+        net.frames(1);
+        net.ad->show();
+        auto press = [&] {
+            net.frames(1, [&] { Input::setKey(k, true); });
+            net.frames(1, [&] { Input::setKey(k, false); });
+        };
+        press();
+        EXPECT_TRUE(fullScreenOnScreen()) << "not before its close button";
+        net.seconds(2);
+        press();
+        EXPECT_FALSE(fullScreenOnScreen());
+        net.ad->destroy();
+    }
+}
+
+TEST(AdNetwork, TheTwoCornerBannersOfAnEdgeNeverOverlap) {
+    for (glm::ivec2 size :
+         {glm::ivec2(390, 844), glm::ivec2(844, 390), glm::ivec2(1280, 720), glm::ivec2(600, 600)}) {
+        SCOPED_TRACE(::testing::Message() << size.x << " x " << size.y);
+        Net net({.latency = 0});
+        Input::setScreenSize(size);
+        BannerView left("left", standardBanner(), Position::TopLeft),
+            right("right", standardBanner(), Position::TopRight);
+        left.load({});
+        right.load({});
+        net.frames(1);
+        const auto b = visibleBanners(size.x, size.y);
+        ASSERT_EQ(b.size(), 2u);
+        EXPECT_LE(b[0].x + b[0].w, b[1].x + 0.01f);
+        EXPECT_GT(b[0].h, 0);
+        EXPECT_NEAR(b[0].w / b[0].h, 320.0f / 50.0f, 0.01f) << "smaller, not squashed";
+    }
+}
+
+TEST(AdNetwork, TheCloseButtonLiesClearOfTheBannersAndATapForItNeverReachesOne) {
+    registerUiTypes();
+    // Window shapes from 16:9 to 21:9, and a phone held sideways.
+    for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(2560, 1080), glm::ivec2(844, 390)}) {
+        SCOPED_TRACE(size.x);
+        Net net({.latency = 0, .closeButton = 0, .autoClose = 0});
+        Input::setScreenSize(size);
+        BannerView left("left", standardBanner(), Position::TopLeft),
+            right("right", standardBanner(), Position::TopRight);
+        left.load({});
+        right.load({});
+        net.loadInterstitial(kUnit);
+        net.frames(1);
+        ASSERT_EQ(visibleBanners(size.x, size.y).size(), 2u);
+        net.ad->show();
+        const auto c = closeButton(size.x, size.y);
+        ASSERT_TRUE(c);
+        for (const VisibleBanner& b : visibleBanners(size.x, size.y)) {
+            const bool apart =
+                c->x >= b.x + b.w || c->x + c->w <= b.x || c->y >= b.y + b.h || c->y + c->h <= b.y;
+            EXPECT_TRUE(apart) << "the close button under the " << name(b.position) << " banner";
+        }
+        const glm::vec2 onX(c->x + c->w / 2, c->y + c->h / 2);
+        const glm::vec2 onBanner(size.x - 10.0f, 10.0f);
+        auto tap = [&](glm::vec2 p) {
+            net.frames(1, [&] { Input::setPointer(p, true); });
+            net.frames(1, [&] { Input::setPointer(p, false); });
+        };
+        Log::clear();
+        tap(onX);
+        EXPECT_FALSE(fullScreenOnScreen());
+        tap(onBanner);  // the second tap of a double tap, as the ad went
+        EXPECT_THAT(Net::lines(),
+                    ::testing::Not(::testing::Contains(::testing::StartsWith("adnet: click banner"))));
+        net.seconds(1);
+        tap(onBanner);
+        EXPECT_THAT(Net::lines(), ::testing::Contains("adnet: click banner right"))
+            << "later taps are the banner's";
+        net.ad->destroy();
+    }
 }
 
 TEST(AdNetwork, ABannerLoadsAtItsPlaceShowsHidesAndFails) {
