@@ -97,6 +97,7 @@ class AnimSystem : public System {
 public:
     explicit AnimSystem(World& world) : world_(world) {}
     ~AnimSystem() override;
+    SystemPhase phase() const override { return SystemPhase::Animation; }
     void lateFrame() override;
     void add(Animator& a);
     void remove(Animator& a);

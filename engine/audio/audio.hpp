@@ -106,6 +106,7 @@ class AudioSystem : public System {
 public:
     explicit AudioSystem(World& w);
     ~AudioSystem() override;
+    SystemPhase phase() const override { return SystemPhase::Audio; }
     void lateFrame() override;
     const std::vector<AudioSource*>& sources() const { return sources_; }
 
