@@ -1,6 +1,5 @@
 #pragma once
 // Components live on objects. A behaviour is a component with an enabled flag and the game's hooks.
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/core/handle.hpp"
@@ -29,8 +28,8 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
-    // Engine state shown by `print` in automation (label text, slider value, ...); scripts show their fields.
-    virtual nlohmann::json state() const;
+    // `print` in automation shows a script's plain fields; an engine component that has more to show
+    // (label text, slider value, ...) is also an `Inspectable` (inspect.hpp).
 
 private:
     friend class World;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/animator.hpp"
-#include "engine/audio/audio.hpp"
+#include "engine/anim/anim_system.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/threaded_system.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
