@@ -41,6 +41,14 @@ private:
     bool effective_ = false;  // last state reported through onEnable / onDisable
 };
 
+// co_await watch(self): the timed sequence ends, at the wait it is in, once `self` is destroyed (and at
+// once if it already is), so no later step works through a handle to nothing. It ends the whole
+// sequence that was started, any that awaits this one included.
+template <class T>
+GuardAwaiter watch(Ref<T> r) {
+    return endIfGone([r] { return static_cast<bool>(r); });
+}
+
 class Behaviour : public Component {
 public:
     virtual void start() {}

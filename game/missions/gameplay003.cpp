@@ -101,31 +101,27 @@ Sequence Gameplay003::L2Sceen() {
     return introLevel1(Ref<Gameplay003>(this));
 }
 
-// Each step starts by checking the controller is still there, so no step works on a stand-in.
+// Each intro watches its controller: it ends at the wait where the controller goes, so no step works on
+// a stand-in.
 Sequence Gameplay003::introLevel0(Ref<Gameplay003> self) {
-    if (!self) co_return;
+    co_await watch(self);
     hide(self->EngineStart);
     show(self->Skipbtn);
     hide(self->rcc_cam);
     show(self->L1camPic);
     co_await wait(12);
-    if (!self) co_return;
     hide(self->L1camPic);
     show(self->L1cam);
     if (const ObjectRef* mark = element(self->L1CamPos, 0, "Gameplay003.L1CamPos"))
         placeAt(self->L1cam, *mark);
     co_await wait(5);
-    if (!self) co_return;
     show(self->Blackpanel);
     co_await wait(1.5);
-    if (!self) co_return;
     if (const ObjectRef* mark = element(self->L1CamPos, 2, "Gameplay003.L1CamPos"))
         placeAt(self->L1cam, *mark);
     co_await wait(1);
-    if (!self) co_return;
     hide(self->Blackpanel);
     co_await wait(5);
-    if (!self) co_return;
     show(self->rcc_cam);
     hide(self->L1cam);
     show(self->EngineStart);
@@ -134,14 +130,12 @@ Sequence Gameplay003::introLevel0(Ref<Gameplay003> self) {
 }
 
 Sequence Gameplay003::introLevel1(Ref<Gameplay003> self) {
-    if (!self) co_return;
+    co_await watch(self);
     show(self->L7Cam1);
     co_await wait(12);
-    if (!self) co_return;
     hide(self->L7Cam1);
     show(self->L7Cam2);
     co_await wait(22);
-    if (!self) co_return;
     for (int i = 0; i < 6; ++i) {
         const ObjectRef* wheel = element(self->tyres, i, "Gameplay003.tyres");
         if (!wheel) continue;
@@ -151,7 +145,6 @@ Sequence Gameplay003::introLevel1(Ref<Gameplay003> self) {
             Log::error("Gameplay003.tyres[" + std::to_string(i) + "] has no Rotate to stop");
     }
     co_await wait(8);
-    if (!self) co_return;
     hide(self->L7Cam2);
     show(self->rcc_cam);
     hide(self->Skipbtn);

@@ -105,21 +105,19 @@ Sequence GameplaySnow004::L4() {
     return introLevel3(Ref<GameplaySnow004>(this));
 }
 
-// Each step starts by checking the controller is still there, so no step works on a stand-in.
+// Each intro watches its controller: it ends at the wait where the controller goes, so no step works on
+// a stand-in.
 Sequence GameplaySnow004::introLevel0(Ref<GameplaySnow004> self) {
-    if (!self) co_return;
+    co_await watch(self);
     show(self->Skipbtn);
     hide(self->rcc_cam);
     show(self->L1cam);
     co_await wait(9.5);
-    if (!self) co_return;
     show(self->L1Bus);
     co_await wait(0.5);
-    if (!self) co_return;
     hide(self->L1cam);
     show(self->L1cam2);
     co_await wait(15);
-    if (!self) co_return;
     Object* bus = self->L1Bus.get();
     for (std::size_t i = 0; i < 4; ++i) {
         Object* wheel = bus && i < bus->childCount() ? bus->child(i) : nullptr;
@@ -129,7 +127,6 @@ Sequence GameplaySnow004::introLevel0(Ref<GameplaySnow004> self) {
             Log::error("GameplaySnow004.L1Bus child " + std::to_string(i) + " has no Rotate to stop");
     }
     co_await wait(5);
-    if (!self) co_return;
     // The boarding runs on the controller, to its end or the scene's.
     if (self->snow)
         self->startSequence(self->snow->Pik1Snow());
@@ -137,17 +134,15 @@ Sequence GameplaySnow004::introLevel0(Ref<GameplaySnow004> self) {
         Log::error("GameplaySnow004.snow is not set: the level-0 boarding cannot run");
     hide(self->L1cam2);
     co_await wait(15);
-    if (!self) co_return;
     hide(self->Skipbtn);
 }
 
 Sequence GameplaySnow004::introLevel3(Ref<GameplaySnow004> self) {
-    if (!self) co_return;
+    co_await watch(self);
     hide(self->EngineStart);
     hide(self->rcc_cam);
     show(self->L4Cam);
     co_await wait(20);
-    if (!self) co_return;
     show(self->rcc_cam);
     hide(self->L4Cam);
     show(self->EngineStart);

@@ -63,15 +63,13 @@ void Player004Snow::onTriggerBegin(Object& other) {
     }
 }
 
-// It may run on the controller (the level-0 intro starts it there), so every step first checks that
-// the stop handler is still there.
+// It may run on the controller (the level-0 intro starts it there), so it watches the stop handler: it
+// ends at the wait where the handler goes.
 Sequence Player004Snow::firstPickUp(Ref<Player004Snow> self) {
-    if (!self) co_return;
+    co_await watch(self);
     showStopCamera(*self.get());
     co_await wait(kSnowFirstPickUp.arrive);
-    if (!self) co_return;
     co_await boardWalkers(self, 1, &kSnowFirstPickUp);
-    if (!self) co_return;
     releaseBus(*self.get(), 1);
     setShown(self->Arrows, 0, "Player004Snow.Arrows", true);
     if (self->Manager)
