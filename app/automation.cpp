@@ -10,6 +10,7 @@
 
 #include "app/reach.hpp"
 #include "engine/core/field_json.hpp"
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/platform/clock.hpp"
 #include "engine/platform/input.hpp"
@@ -69,7 +70,8 @@ json vec(const glm::vec3& v) {
 }
 
 json componentJson(const Component& c) {
-    json j = c.state();
+    json j = json::object();
+    if (const auto* s = dynamic_cast<const Inspectable*>(&c)) j = s->state();
     if (!j.is_object()) j = json::object();
     j["type"] = c.typeName();
     if (dynamic_cast<const Behaviour*>(&c)) j["enabled"] = c.enabled();
@@ -517,8 +519,10 @@ bool printState(Session& s, const Args& a) {
             j = {{"destroyed", true}};
         else if (tg.object)
             j = objectJson(*tg.object);
+        else if (const auto* shown = dynamic_cast<const Inspectable*>(tg.asset))
+            j = shown->state();
         else if (tg.asset)
-            j = tg.asset->state();
+            j = assetState(*tg.asset);
         else
             j = {{"value", *tg.plain}};
     }

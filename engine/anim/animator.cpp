@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/anim_system.hpp"
 #include "engine/core/field_json.hpp"
 
 namespace kb {

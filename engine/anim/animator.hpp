@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
-#include "engine/core/world.hpp"
 
 namespace kb {
 
@@ -47,7 +47,7 @@ struct FieldTraits<AnimMotion, void> {
 
 class AnimSystem;
 
-class Animator : public Component {
+class Animator : public Component, public Inspectable {
 public:
     Animator() = default;
     ~Animator() override;
@@ -90,20 +90,6 @@ private:
     std::uint64_t writes_ = 0;
     std::vector<AnimMotion> motions_;
     std::vector<Track> tracks_;
-};
-
-// Plays every enabled animator's motions once a frame on scaled game time.
-class AnimSystem : public System {
-public:
-    explicit AnimSystem(World& world) : world_(world) {}
-    ~AnimSystem() override;
-    void lateFrame() override;
-    void add(Animator& a);
-    void remove(Animator& a);
-
-private:
-    World& world_;
-    std::vector<Animator*> animators_;
 };
 
 // Registers Animator under its scene name; safe to call more than once.

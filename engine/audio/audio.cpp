@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/audio/audio_system.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/named_sounds.hpp"
 #include "engine/core/field_json.hpp"
@@ -28,7 +29,7 @@ std::shared_ptr<const Pcm> AudioClip::pcm() const {
 }
 
 nlohmann::json AudioClip::state() const {
-    nlohmann::json j = Asset::state();
+    nlohmann::json j = assetState(*this);
     j["file"] = file_;
     j["synth"] = synth_;
     j["duration"] = duration_;

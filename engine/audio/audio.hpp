@@ -1,5 +1,5 @@
 #pragma once
-// Audio state: clips, the sources that play them and the system that runs their clocks. Nothing is
+// Audio state: clips and the sources that play them (audio_system.hpp runs their clocks). Nothing is
 // decoded or heard here; the platform's mixer plays exactly this state, and headless runs keep it.
 #include <cstdint>
 #include <memory>
@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "engine/audio/pcm.hpp"
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
-#include "engine/core/world.hpp"
 
 namespace kb {
 
 class Mixer;
 
 // A sound: a file under assets/sounds/ or a named synthesised sound, and how long it lasts.
-class AudioClip : public Asset {
+class AudioClip : public Asset, public Inspectable {
 public:
     static constexpr const char* kKind = "clip";
     using Asset::Asset;
@@ -45,7 +45,7 @@ private:
 // volume (the music slider the music, the sound slider every effect).
 enum class Bus { Effects = 0, Music = 1 };
 
-class AudioSource : public Component {
+class AudioSource : public Component, public Inspectable {
 public:
     static void describe(Describer<AudioSource>& d);
 
@@ -105,42 +105,6 @@ private:
     std::int64_t playedMicros_ = 0;
     int oneShots_ = 0;
     AudioClip* lastOneShot_ = nullptr;
-};
-
-// Keeps the enabled sources and ends non-looping ones when their clip has run out, in unscaled time
-// (a paused game still lets a sound finish). Once a frame it posts what plays to its mixer, if it
-// has one: the audio device's in a windowed run, a test's own, none headless.
-class AudioSystem : public System {
-public:
-    explicit AudioSystem(World& w);
-    ~AudioSystem() override;
-    void lateFrame() override;
-    const std::vector<AudioSource*>& sources() const { return sources_; }
-
-    // Opens the default output device and plays through it; windowed runs ask for this. On failure
-    // it logs one error and the game goes on silent. True when the device is open.
-    bool openAudioDevice();
-    void closeAudioDevice();
-    bool audioDeviceOpen() const { return device_ != 0; }
-    // Holds the device's sound (the game is away from the player) or lets it play on.
-    void setDevicePaused(bool paused);
-    // The volume of each bus, 0 to 1 (1 until set).
-    float busVolume(Bus b) const { return busVolume_[static_cast<int>(b)]; }
-    void setBusVolume(Bus b, float v) { busVolume_[static_cast<int>(b)] = v < 0 ? 0 : (v > 1 ? 1 : v); }
-    // Where lateFrame() posts; not owned. Null: nothing is mixed.
-    void setMixer(Mixer* m) { mixer_ = m; }
-    Mixer* mixer() const { return mixer_; }
-
-private:
-    friend class AudioSource;
-    void post();
-
-    World& world_;
-    std::vector<AudioSource*> sources_;  // enabled ones, in the order they were enabled
-    Mixer* mixer_ = nullptr;
-    float busVolume_[2] = {1, 1};
-    std::unique_ptr<Mixer> deviceMixer_;  // outlives the device that reads it
-    std::uint32_t device_ = 0;
 };
 
 // Registers AudioSource under its scene name; safe to call more than once.

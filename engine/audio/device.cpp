@@ -2,7 +2,7 @@
 // the mixer's snapshot.
 #include <SDL.h>
 
-#include "engine/audio/audio.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/named_sounds.hpp"
 #include "engine/platform/log.hpp"

@@ -1,6 +1,5 @@
 #pragma once
 // Assets (materials, textures, clips, meshes) are named and live for the whole run, across scene loads.
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace kb {
@@ -11,8 +10,8 @@ public:
     virtual ~Asset() = default;
     const std::string& name() const { return name_; }
     virtual const char* kind() const = 0;
-    // State shown by `print` in automation.
-    virtual nlohmann::json state() const;
+    // `print` in automation shows its name and kind (assetState); one with more to show is also an
+    // `Inspectable` (inspect.hpp).
 
 private:
     std::string name_;

@@ -1,6 +1,5 @@
 #pragma once
 // Components live on objects. A behaviour is a component with an enabled flag and the game's hooks.
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/core/handle.hpp"
@@ -29,8 +28,8 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
-    // Engine state shown by `print` in automation (label text, slider value, ...); scripts show their fields.
-    virtual nlohmann::json state() const;
+    // `print` in automation shows a script's plain fields; an engine component that has more to show
+    // (label text, slider value, ...) is also an `Inspectable` (inspect.hpp).
 
 private:
     friend class World;
@@ -41,6 +40,14 @@ private:
     bool created_ = false;
     bool effective_ = false;  // last state reported through onEnable / onDisable
 };
+
+// co_await watch(self): the timed sequence ends, at the wait it is in, once `self` is destroyed (and at
+// once if it already is), so no later step works through a handle to nothing. It ends the whole
+// sequence that was started, any that awaits this one included.
+template <class T>
+GuardAwaiter watch(Ref<T> r) {
+    return endIfGone([r] { return static_cast<bool>(r); });
+}
 
 class Behaviour : public Component {
 public:

@@ -3,6 +3,8 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/core/inspect.hpp"
+
 namespace kb {
 
 // ---- fields and operations -------------------------------------------------------------------------
@@ -66,12 +68,8 @@ Target FieldCodec::target(const void* value, std::optional<std::size_t>) const {
 
 // ---- state shown by `print` --------------------------------------------------------------------------
 
-json Component::state() const {
-    return json::object();
-}
-
-json Asset::state() const {
-    return {{"name", name_}, {"kind", kind()}};
+json assetState(const Asset& a) {
+    return {{"name", a.name()}, {"kind", a.kind()}};
 }
 
 // ---- the engine's own field types -------------------------------------------------------------------

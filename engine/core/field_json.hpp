@@ -10,6 +10,8 @@
 
 namespace kb {
 
+using json = nlohmann::json;
+
 // What a field names, for automation: an object, a component, an asset or a plain value.
 struct Target {
     Object* object = nullptr;

@@ -2,7 +2,6 @@
 // Generational handles: an index into the world's table and the generation of the entity in that slot.
 // A handle to a destroyed entity finds nothing, and calls through a Ref to it do nothing.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>

@@ -19,8 +19,6 @@
 
 namespace kb {
 
-using json = nlohmann::json;
-
 // What a scene load offers a field while it binds values: object paths, assets and error reports.
 class BindContext {
 public:
@@ -53,8 +51,8 @@ struct FieldInfo {
     // Where the value lives; a class-wide field ignores the component, which may then be null.
     std::function<void*(const Component*)> address;
     // The JSON side (field_json.cpp): set from scene data, read back, and what the value names.
-    bool set(Component* c, const json& j, BindContext& ctx) const;
-    json get(const Component* c) const;
+    bool set(Component* c, const nlohmann::json& j, BindContext& ctx) const;
+    nlohmann::json get(const Component* c) const;
     Target target(const Component* c, std::optional<std::size_t> index) const;
 };
 
@@ -63,14 +61,14 @@ struct OperationInfo {
     int arity = 0;
     const FieldCodec* argument = nullptr;  // how the argument converts (arity 1)
     // Calls the operation; an argument that does not convert becomes the type's default.
-    std::function<void(Component&, const json&)> call;
+    std::function<void(Component&, const nlohmann::json&)> call;
     // Converts a bound argument once, when the scene loads; false with a reason when it cannot.
-    bool checkArg(const json& j, std::string& why) const;
+    bool checkArg(const nlohmann::json& j, std::string& why) const;
 };
 
 // Converts an operation's argument into *out (a value of the codec's type); leaves it when it does not
 // convert.
-void convertArgument(const FieldCodec& codec, const json& j, void* out);
+void convertArgument(const FieldCodec& codec, const nlohmann::json& j, void* out);
 
 struct TypeInfo {
     std::string name;
@@ -120,7 +118,7 @@ public:
     void operation(const std::string& name, void (T::*fn)()) {
         OperationInfo op;
         op.name = name;
-        op.call = [fn](Component& c, const json&) { (static_cast<T&>(c).*fn)(); };
+        op.call = [fn](Component& c, const nlohmann::json&) { (static_cast<T&>(c).*fn)(); };
         info_.operations.push_back(std::move(op));
     }
 
@@ -132,7 +130,7 @@ public:
         op.name = name;
         op.arity = 1;
         op.argument = &FieldTraits<V>::codec();
-        op.call = [fn](Component& c, const json& j) {
+        op.call = [fn](Component& c, const nlohmann::json& j) {
             V v{};
             convertArgument(FieldTraits<V>::codec(), j, &v);
             (static_cast<T&>(c).*fn)(v);
@@ -174,7 +172,7 @@ TypeInfo& registerType(const std::string& name) {
 }
 
 // Calls a bound operation by name on a component; false when the type has no such operation.
-bool callOperation(Component& c, const std::string& op, const json& arg);
+bool callOperation(Component& c, const std::string& op, const nlohmann::json& arg);
 bool callOperation(Component& c, const std::string& op);
 
 // ---- codecs of the engine's own field types ------------------------------------------------------

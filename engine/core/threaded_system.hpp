@@ -46,6 +46,7 @@ private:
 class ThreadedSystem : public System {
 public:
     explicit ThreadedSystem(World& world);
+    SystemPhase phase() const override { return SystemPhase::Services; }
     void beginFrame() override;
 
     // The world's unscaled clock, in microseconds and seconds.

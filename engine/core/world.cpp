@@ -37,10 +37,38 @@ World::World() : scheduler_(clock_) {
 World::~World() {
     queue_->close();
     scheduler_.stopAll();
+    running_.clear();
     systemOrder_.clear();
     systems_.clear();
     slots_.clear();
     g_world = previous_;
+}
+
+const char* phaseName(SystemPhase p) {
+    switch (p) {
+        case SystemPhase::Input:
+            return "input";
+        case SystemPhase::Services:
+            return "services";
+        case SystemPhase::Physics:
+            return "physics";
+        case SystemPhase::Animation:
+            return "animation";
+        case SystemPhase::Audio:
+            return "audio";
+        case SystemPhase::Render:
+            return "render";
+    }
+    return "?";
+}
+
+void World::addSystem(std::unique_ptr<System> s) {
+    // After the others of its phase, so one phase runs in the order its systems were made.
+    System* raw = s.get();
+    auto at = std::upper_bound(running_.begin(), running_.end(), raw->phase(),
+                               [](SystemPhase p, const System* x) { return p < x->phase(); });
+    running_.insert(at, raw);
+    systemOrder_.push_back(std::move(s));
 }
 
 RawHandle World::allocate(std::unique_ptr<Entity> e) {
@@ -409,9 +437,11 @@ void World::dispatchTriggerEnd(Object* a, Object* b) {
 
 void World::frame(double realSeconds) {
     clock_.beginFrame(realSeconds);
+    // Systems run by phase (SystemPhase), each over a copy of the list: a system a hook makes joins
+    // from the next pass.
     // 1. Platform input the backend has gathered (the UI turns taps into presses here), then work
     // posted from other threads (SDK completions), between frames.
-    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beginFrame();
+    for (System* s : std::vector<System*>(running_)) s->beginFrame();
     queue_->runPending();
     // 2. Start hooks.
     runStarts();
@@ -421,8 +451,8 @@ void World::frame(double realSeconds) {
     while (physicsCarry_ + 1e-9 >= physicsStep_ && steps < 16) {
         physicsCarry_ -= physicsStep_;
         ++steps;
-        // By index: a hook may create a system, which grows the list.
-        for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(physicsStep_);
+        // Over a copy: a hook may make a system, which then joins the next step.
+        for (System* s : std::vector<System*>(running_)) s->fixedStep(physicsStep_);
     }
     if (steps == 16) physicsCarry_ = 0;  // never spiral: drop time the machine cannot keep up with
     // 4. Update hooks.
@@ -431,8 +461,8 @@ void World::frame(double realSeconds) {
     scheduler_.runDue();
     // 6. Late update hooks.
     eachBehaviour([](Behaviour& b) { b.lateUpdate(); });
-    // 7. UI, audio, render.
-    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->lateFrame();
+    // 7. Systems' late frame: animator motions, audio, then the picture with the UI pass.
+    for (System* s : std::vector<System*>(running_)) s->lateFrame();
     // 8. End of frame: destroys, then a scene load.
     flushDestroys();
     if (pendingLoad_ >= 0) {
@@ -488,7 +518,7 @@ void World::loadSceneAsync(int index) {
 }
 
 void World::unloadScene(const std::vector<Object*>& keep) {
-    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beforeSceneUnload();
+    for (System* s : std::vector<System*>(running_)) s->beforeSceneUnload();
     for (Object* r : std::vector<Object*>(rootObjects_))
         if (!r->persistent_ && std::find(keep.begin(), keep.end(), r) == keep.end()) markDestroy(r);
     flushDestroys();

@@ -20,10 +20,23 @@ namespace kb {
 
 struct TypeInfo;
 
+// Where a system's work falls in a frame. The world runs its systems by phase, whatever order they
+// were made in (systems of one phase in the order they were made); docs/frame-order.md lists them.
+enum class SystemPhase {
+    Input,      // the UI: taps, drags and typing become presses (its drawing is the render's UI pass)
+    Services,   // the SDK stand-ins' threads catch up with the clock
+    Physics,    // the physics world and what steps with it (vehicles)
+    Animation,  // animator motions
+    Audio,      // the mixer's snapshot of the playing sources
+    Render,     // the 3D view, then the UI pass
+};
+const char* phaseName(SystemPhase p);
+
 // Engine subsystems (physics, audio, rendering) hook into the frame through this.
 class System {
 public:
     virtual ~System() = default;
+    virtual SystemPhase phase() const = 0;
     virtual void beginFrame() {}  // first thing in a frame: input and pointer (UI hit testing)
     virtual void fixedStep(double /*dt*/) {}
     virtual void lateFrame() {}  // after late update: UI, audio, render
@@ -95,9 +108,11 @@ public:
         auto s = std::make_unique<S>(*this);
         S& ref = *s;
         systems_[std::type_index(typeid(S))] = s.get();
-        systemOrder_.push_back(std::move(s));
+        addSystem(std::move(s));
         return ref;
     }
+    // The systems in the order each frame runs them.
+    const std::vector<System*>& systems() const { return running_; }
     template <class S>
     S* findSystem() const {
         auto it = systems_.find(std::type_index(typeid(S)));
@@ -177,6 +192,7 @@ private:
     void unloadScene(const std::vector<Object*>& keep);
     void markDestroy(Object* o);
     void runStarts();
+    void addSystem(std::unique_ptr<System> s);
     template <class Fn>
     void eachBehaviour(Fn fn);
 
@@ -193,7 +209,8 @@ private:
     std::size_t objectCount_ = 0;
 
     std::map<std::type_index, System*> systems_;
-    std::vector<std::unique_ptr<System>> systemOrder_;
+    std::vector<std::unique_ptr<System>> systemOrder_;  // as made: they go in this order too
+    std::vector<System*> running_;                      // by phase
     std::map<std::string, std::unique_ptr<Asset>> assets_;
 
     std::vector<std::string> sceneNames_;

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/physics/fields.hpp"
 
@@ -64,7 +65,7 @@ private:
     glm::quat builtLocalRot_{1, 0, 0, 0};
 };
 
-class BoxCollider : public Collider {
+class BoxCollider : public Collider, public Inspectable {
 public:
     static void describe(Describer<BoxCollider>& d);
     glm::vec3 size() const { return size_; }
@@ -79,7 +80,7 @@ private:
     glm::vec3 size_{1};
 };
 
-class SphereCollider : public Collider {
+class SphereCollider : public Collider, public Inspectable {
 public:
     static void describe(Describer<SphereCollider>& d);
     float radius() const { return radius_.value; }
@@ -95,7 +96,7 @@ private:
 };
 
 // Along the object's Y axis; the height is end to end, caps included.
-class CapsuleCollider : public Collider {
+class CapsuleCollider : public Collider, public Inspectable {
 public:
     static void describe(Describer<CapsuleCollider>& d);
     float radius() const { return radius_.value; }

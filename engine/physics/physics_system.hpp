@@ -36,6 +36,7 @@ public:
     explicit PhysicsSystem(World& world);
     ~PhysicsSystem() override;
 
+    SystemPhase phase() const override { return SystemPhase::Physics; }
     void fixedStep(double dt) override;
 
     // The closest collider on the segment. Triggers are skipped unless asked for, and so is `ignore`

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/physics/fields.hpp"
 
@@ -25,7 +26,7 @@ struct FieldTraits<BodyKind, void> {
     static const FieldCodec& codec();
 };
 
-class RigidBody : public Component {
+class RigidBody : public Component, public Inspectable {
 public:
     RigidBody();  // out of line: the Bullet members are complete only there
     ~RigidBody() override;

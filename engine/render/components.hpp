@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/render/material.hpp"
 
@@ -46,7 +47,7 @@ inline const std::array<const char*, 2>& enumNames(WeatherKind) {
 template <>
 struct FieldTraits<WeatherKind> : EnumFieldTraits<WeatherKind> {};
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public Inspectable {
 public:
     static void describe(Describer<MeshRenderer>& d);
 
@@ -67,7 +68,7 @@ private:
     std::vector<Material*> materials_;
 };
 
-class Camera : public Component {
+class Camera : public Component, public Inspectable {
 public:
     static void describe(Describer<Camera>& d);
 
@@ -101,7 +102,7 @@ private:
 Camera* activeCamera(World& w);
 
 // Directional light shines along its object's forward axis; ambient light lights everything evenly.
-class Light : public Component {
+class Light : public Component, public Inspectable {
 public:
     static void describe(Describer<Light>& d);
 
@@ -121,7 +122,7 @@ private:
 };
 
 // Rain or snow falling around its object; rate is particles per second.
-class ParticleEmitter : public Component {
+class ParticleEmitter : public Component, public Inspectable {
 public:
     static void describe(Describer<ParticleEmitter>& d);
 

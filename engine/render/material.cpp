@@ -11,7 +11,7 @@ void Texture::setSize(int w, int h) {
 }
 
 nlohmann::json Texture::state() const {
-    nlohmann::json j = Asset::state();
+    nlohmann::json j = assetState(*this);
     j["file"] = file_;
     j["color"] = vecToJson(&color_.x, 4);
     j["width"] = width_;

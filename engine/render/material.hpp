@@ -6,11 +6,12 @@
 #include <string>
 
 #include "engine/core/asset.hpp"
+#include "engine/core/inspect.hpp"
 
 namespace kb {
 
 // An image file under assets/textures/, or a solid colour when there is no file.
-class Texture : public Asset {
+class Texture : public Asset, public Inspectable {
 public:
     static constexpr const char* kKind = "texture";
     using Asset::Asset;
@@ -35,7 +36,7 @@ private:
 
 // Texture properties go by name; "_MainTex" is the main texture, the others ("_EmissionMap", ...)
 // are kept in a map. Materials are shared: every renderer using one sees its changes.
-class Material : public Asset {
+class Material : public Asset, public Inspectable {
 public:
     static constexpr const char* kKind = "material";
     static constexpr const char* kMainTexture = "_MainTex";

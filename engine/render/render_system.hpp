@@ -38,6 +38,7 @@ public:
     // Skipped frames (the window is minimised) draw nothing.
     void setEnabled(bool on) { enabled_ = on; }
 
+    SystemPhase phase() const override { return SystemPhase::Render; }
     void lateFrame() override;
     // Draws the current state into the back buffer at `size` pixels.
     void draw(glm::ivec2 size);

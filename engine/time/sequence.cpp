@@ -14,6 +14,10 @@ struct Scheduler::Task {
     std::uint64_t wakeFrame = 0;
     bool dead = false;
     bool failed = false;
+    std::vector<std::function<bool()>> guards;  // each must hold for the sequence to go on
+    bool guardsHold() const {
+        return std::all_of(guards.begin(), guards.end(), [](const auto& g) { return g(); });
+    }
     ~Task() {
         if (root) root.destroy();
     }
@@ -71,6 +75,15 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) const {
     t.leaf = h;
     t.wakeAt = s->clock_.nowMicros() + micros;
     t.wakeFrame = s->clock_.frame();
+}
+
+bool GuardAwaiter::await_suspend(std::coroutine_handle<>) {
+    Scheduler* s = g_running;
+    if (!s || s->stack_.empty()) return false;  // resumed outside the scheduler: nothing to watch with
+    Scheduler::Task& t = *s->stack_.back();
+    if (!alive()) return true;  // stays suspended with no wait: the task ends when this step returns
+    t.guards.push_back(std::move(alive));
+    return false;
 }
 
 Scheduler::Scheduler(const GameClock& clock) : clock_(clock) {}
@@ -163,6 +176,10 @@ void Scheduler::runDue() {
     for (std::size_t i = 0; i < tasks_.size(); ++i) {
         Task& t = *tasks_[i];
         if (t.dead || !t.leaf || !due(t.wakeAt, t.wakeFrame)) continue;
+        if (!t.guardsHold()) {
+            t.dead = true;  // what it watched is gone: it ends at this wait
+            continue;
+        }
         resume(t);
     }
     --depth_;

@@ -75,6 +75,19 @@ inline WaitAwaiter wait(double seconds) {
     return WaitAwaiter{GameClock::toMicros(seconds)};
 }
 
+// co_await endIfGone(alive): from here on the whole timed sequence (the one started, with every
+// sequence nested in it) ends at the next wait it would come back from once alive() says false, and
+// at once when it already does. Scripts watch the behaviour a sequence works on with `watch` (component.hpp).
+struct GuardAwaiter {
+    std::function<bool()> alive;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> h);
+    void await_resume() const noexcept {}
+};
+inline GuardAwaiter endIfGone(std::function<bool()> alive) {
+    return GuardAwaiter{std::move(alive)};
+}
+
 using OwnerId = std::uint64_t;
 
 // Runs the timed sequences and delayed calls of one world, in the order they were started.
@@ -108,6 +121,7 @@ public:
 
 private:
     friend struct WaitAwaiter;
+    friend struct GuardAwaiter;
     friend struct Sequence::promise_type::FinalAwaiter;
     friend struct Sequence::promise_type;
     struct Task;

@@ -76,6 +76,7 @@ public:
     // What the topmost overlay has at p (window pixels), empty when the widgets have it.
     std::string overlayAt(glm::vec2 p, glm::vec2 screen);
 
+    SystemPhase phase() const override { return SystemPhase::Input; }
     void beginFrame() override;  // pointer, touches and typed text
     void lateFrame() override;   // the caret's clock
     void beforeSceneUnload() override;

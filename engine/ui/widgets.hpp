@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/render/draw2d.hpp"
 #include "engine/render/material.hpp"
@@ -38,7 +39,7 @@ inline constexpr float kReferenceHeight = 720;
 // An anchored rectangle. Anchors are fractions of the parent's rectangle (minX, minY, maxX, maxY);
 // offsets move the lower-left corner by (left, bottom) and the upper-right one by (right, top) in
 // reference pixels, so [10, 10, -10, -10] insets a stretched rectangle by 10 pixels on every side.
-class UiRect : public Component {
+class UiRect : public Component, public Inspectable {
 public:
     // Each widget joins the world's UiSystem while it is enabled on an active object, so the UI finds
     // its canvases without looking through the rest of the scene.
@@ -68,7 +69,7 @@ private:
 };
 
 // One line of text over its rectangle. fontSize is in reference pixels, scaled with the canvas.
-class Label : public Component {
+class Label : public Component, public Inspectable {
 public:
     void onEnable() override;  // joins the UiSystem, as a UiRect does
     void onDisable() override;
@@ -92,7 +93,7 @@ private:
 
 // A coloured rectangle (RGBA, 0..1), optionally textured. An image blocks touches to whatever is
 // under it unless blocksTouches is off (for decoration over buttons and the 3D view).
-class Image : public Component {
+class Image : public Component, public Inspectable {
 public:
     void onEnable() override;  // joins the UiSystem, as a UiRect does
     void onDisable() override;
@@ -112,7 +113,7 @@ private:
     bool blocksTouches_ = true;
 };
 
-class Button : public Component {
+class Button : public Component, public Inspectable {
 public:
     void onEnable() override;  // joins the UiSystem, as a UiRect does
     void onDisable() override;
@@ -141,7 +142,7 @@ private:
     std::vector<OperationBinding> onClick_;
 };
 
-class Slider : public Component {
+class Slider : public Component, public Inspectable {
 public:
     void onEnable() override;  // joins the UiSystem, as a UiRect does
     void onDisable() override;
@@ -177,7 +178,7 @@ private:
 };
 
 // A one-line text entry. characterLimit counts characters (UTF-8 code points), 0 means no limit.
-class InputField : public Component {
+class InputField : public Component, public Inspectable {
 public:
     void onEnable() override;  // joins the UiSystem, as a UiRect does
     void onDisable() override;

@@ -19,8 +19,7 @@ class Texture;
 
 namespace kb::game {
 
-class Gameplay003;
-class GameplaySnow004;
+class CampaignController;
 class Profile_System;
 
 class Main_Menu : public Behaviour {
@@ -48,8 +47,8 @@ public:
     Ref<::kb::game::Profile_System> Profile_System;  // the profile screen of the same scene
     // Mission controllers, city and snow, whose buses take the sensitivity as well; unset in the menu
     // scene, where no mission runs.
-    Ref<Gameplay003> Gp;
-    Ref<GameplaySnow004> GpSnow;
+    Ref<CampaignController> Gp;      // the city controller
+    Ref<CampaignController> GpSnow;  // the snow controller
     Ref<Main_Menu> manager;
     int clickCounter = 0;  // the arrows' livery, 0 to 6
 

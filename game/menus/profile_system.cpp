@@ -155,7 +155,7 @@ Sequence Profile_System::ad(Ref<Profile_System> self) {
     co_await wait(2);
     AdsManager::instance->showAdmobInterstitial();
     co_await wait(1);
-    if (!self) co_return;
+    co_await watch(self);
     setShown(self->Loading, false);
     setShown(self->MainMenu, true);
 }

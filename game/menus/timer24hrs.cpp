@@ -83,11 +83,11 @@ Sequence Timer24hrs::checkTimer(Ref<Timer24hrs> self) {
         self->rewards = keys::Rewardscore.get() + 1;
         keys::Rewardscore.set(self->rewards);
     }
+    co_await watch(self);  // the countdown ends with its screen
     while (RemaningTime > microseconds::zero()) {
         RemaningTime = duration_cast<microseconds>(SavedTime - LocalClock::now());
         self->txt_timer1->setText(countdownText(RemaningTime));
         co_await wait(1);
-        if (!self) co_return;
     }
 }
 

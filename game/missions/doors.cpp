@@ -27,13 +27,12 @@ void Dooropenclose::onTriggerBegin(Object& other) {
 
 Sequence Dooropenclose::doorCycle(Ref<Dooropenclose> self, double openAfter, double closeAfter) {
     co_await wait(openAfter);
-    if (!self) co_return;
+    co_await watch(self);
     self->opensound->play();
     self->DoorLeft->setBool("open", true);
     self->DoorLeft->setBool("close", false);
     Log::info("yes");
     co_await wait(closeAfter);
-    if (!self) co_return;
     self->DoorLeft->setBool("close", true);
     self->DoorLeft->setBool("open", false);
     self->closesound->play();

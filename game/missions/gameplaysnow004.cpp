@@ -16,58 +16,15 @@
 namespace kb::game {
 
 void GameplaySnow004::describe(Describer<GameplaySnow004>& d) {
-    d.field("BusTextures", &GameplaySnow004::BusTextures);
-    d.field("material1", &GameplaySnow004::material1);
-    d.field("material2", &GameplaySnow004::material2);
-    d.field("LEVELS", &GameplaySnow004::LEVELS);
-    d.field("posstions", &GameplaySnow004::posstions);
-    d.field("CameraAngles", &GameplaySnow004::CameraAngles);
-    d.field("Level_failed", &GameplaySnow004::Level_failed);
-    d.field("Level_passed", &GameplaySnow004::Level_passed);
-    d.field("rcc_cam", &GameplaySnow004::rcc_cam);
-    d.field("Controls", &GameplaySnow004::Controls);
-    d.field("Skipbtn", &GameplaySnow004::Skipbtn);
-    d.field("EngineStart", &GameplaySnow004::EngineStart);
-    d.field("L1cam", &GameplaySnow004::L1cam);
+    describeShared(d);
     d.field("L1cam2", &GameplaySnow004::L1cam2);
     d.field("L1Bus", &GameplaySnow004::L1Bus);
     d.field("L4Cam", &GameplaySnow004::L4Cam);
-    d.field("Blackpanel", &GameplaySnow004::Blackpanel);
-    d.field("Player", &GameplaySnow004::Player);
-    d.field("Loading", &GameplaySnow004::Loading);
     d.field("SnowParticale", &GameplaySnow004::SnowParticale);
-    d.field("completeTextcash", &GameplaySnow004::completeTextcash);
-    d.field("LevelNo", &GameplaySnow004::LevelNo);
     d.field("snow", &GameplaySnow004::snow);
-    d.field("SensitivitySlider", &GameplaySnow004::SensitivitySlider);
-    d.field("MusicSlider", &GameplaySnow004::MusicSlider);
-    d.field("SoundSlider", &GameplaySnow004::SoundSlider);
-    d.field("Sound", &GameplaySnow004::Sound);
     d.field("b", &GameplaySnow004::b);
-    d.field("clickCounter", &GameplaySnow004::clickCounter);
-    d.field("Counter", &GameplaySnow004::Counter);
     d.operation("Skip", &GameplaySnow004::Skip);
-    d.operation("Pause", &GameplaySnow004::Pause);
-    d.operation("Resume", &GameplaySnow004::Resume);
-    d.operation("Restart", &GameplaySnow004::Restart);
     d.operation("Next", &GameplaySnow004::Next);
-    d.operation("Home", &GameplaySnow004::Home);
-    d.operation("Buttens", &GameplaySnow004::Buttens);
-    d.operation("Tilt", &GameplaySnow004::Tilt);
-    d.operation("Steering", &GameplaySnow004::Steering);
-    d.operation("Slider", &GameplaySnow004::Slider);
-    d.operation("ButtonClick", &GameplaySnow004::ButtonClick);
-    d.operation("cameraAngels", &GameplaySnow004::cameraAngels);
-    d.operation("streeingSensity", &GameplaySnow004::streeingSensity);
-    d.operation("LowQulity", &GameplaySnow004::LowQulity);
-    d.operation("MediumQulity", &GameplaySnow004::MediumQulity);
-    d.operation("HighQulity", &GameplaySnow004::HighQulity);
-    d.operation("MusicControl", &GameplaySnow004::MusicControl);
-    d.operation("SoundControl", &GameplaySnow004::SoundControl);
-    d.operation("MusicOff", &GameplaySnow004::MusicOff);
-    d.operation("MusicON", &GameplaySnow004::MusicON);
-    d.operation("DoorOpen", &GameplaySnow004::DoorOpen);
-    d.operation("DoorClose", &GameplaySnow004::DoorClose);
 }
 
 // ---- start set-up ----------------------------------------------------------------------------------
@@ -150,21 +107,19 @@ Sequence GameplaySnow004::L4() {
     return introLevel3(Ref<GameplaySnow004>(this));
 }
 
-// Each step starts by checking the controller is still there, so no step works on a stand-in.
+// Each intro watches its controller: it ends at the wait where the controller goes, so no step works on
+// a stand-in.
 Sequence GameplaySnow004::introLevel0(Ref<GameplaySnow004> self) {
-    if (!self) co_return;
+    co_await watch(self);
     show(self->Skipbtn);
     hide(self->rcc_cam);
     show(self->L1cam);
     co_await wait(9.5);
-    if (!self) co_return;
     show(self->L1Bus);
     co_await wait(0.5);
-    if (!self) co_return;
     hide(self->L1cam);
     show(self->L1cam2);
     co_await wait(15);
-    if (!self) co_return;
     Object* bus = self->L1Bus.get();
     for (std::size_t i = 0; i < 4; ++i) {
         Object* wheel = bus && i < bus->childCount() ? bus->child(i) : nullptr;
@@ -174,7 +129,6 @@ Sequence GameplaySnow004::introLevel0(Ref<GameplaySnow004> self) {
             Log::error("GameplaySnow004.L1Bus child " + std::to_string(i) + " has no Rotate to stop");
     }
     co_await wait(5);
-    if (!self) co_return;
     // The boarding runs on the controller, to its end or the scene's.
     if (self->snow)
         self->startSequence(self->snow->Pik1Snow());
@@ -182,17 +136,15 @@ Sequence GameplaySnow004::introLevel0(Ref<GameplaySnow004> self) {
         Log::error("GameplaySnow004.snow is not set: the level-0 boarding cannot run");
     hide(self->L1cam2);
     co_await wait(15);
-    if (!self) co_return;
     hide(self->Skipbtn);
 }
 
 Sequence GameplaySnow004::introLevel3(Ref<GameplaySnow004> self) {
-    if (!self) co_return;
+    co_await watch(self);
     hide(self->EngineStart);
     hide(self->rcc_cam);
     show(self->L4Cam);
     co_await wait(20);
-    if (!self) co_return;
     show(self->rcc_cam);
     hide(self->L4Cam);
     show(self->EngineStart);
@@ -209,20 +161,12 @@ Sequence GameplaySnow004::introLevel3(Ref<GameplaySnow004> self) {
 void GameplaySnow004::Skip() {
     world()->clock().setFixedFrameStep(kSkipStep);
 }
-void GameplaySnow004::Pause() {
-    pauseLevel();
-}
-void GameplaySnow004::Resume() {
-    resumeLevel();
-}
-void GameplaySnow004::Restart() {
-    restartLevel();
-}
-void GameplaySnow004::Home() {
-    goHome();
-}
 void GameplaySnow004::Next() {
     nextLevel(Level_Selection::LevelNOSnow, LEVELS.size());
+}
+
+Ref<Animator> GameplaySnow004::busDoor() const {
+    return snow ? snow->Door : Ref<Animator>();
 }
 
 // Home from the snow plays the menu music on.

@@ -2,54 +2,30 @@
 // The snow mission controller: sets up the selected snow level when the scene starts (livery, start
 // point, level objects, the snowfall and the stronger engine of some levels, the intros of levels 0 and
 // 3), owns the level-complete sequence that pays the reward and unlocks the next snow level, and carries
-// the level's skip, pause, resume, restart, next and home buttons, and the settings panel's operations.
+// the level's skip and next buttons; the rest of the buttons and the settings panel are the campaigns'
+// shared part (campaign.hpp).
 #include <vector>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/render/material.hpp"
 #include "engine/ui/widgets.hpp"
-#include "game/missions/mission.hpp"
+#include "game/missions/campaign.hpp"
 
 namespace kb::game {
 
 class Player004Snow;
 
-class GameplaySnow004 : public MissionController {
+class GameplaySnow004 : public CampaignController {
 public:
     static void describe(Describer<GameplaySnow004>& d);
 
-    std::vector<Texture*> BusTextures;  // the liveries, by the stored "counter"
-    Material* material1 = nullptr;
-    Material* material2 = nullptr;
-    std::vector<ObjectRef> LEVELS;     // one root per snow level number
-    std::vector<ObjectRef> posstions;  // one start point per level number
-    std::vector<ObjectRef> CameraAngles;
-    ObjectRef Level_failed;
-    ObjectRef Level_passed;
-    ObjectRef rcc_cam;
-    ObjectRef Controls;
-    ObjectRef Skipbtn;
-    ObjectRef EngineStart;
-    ObjectRef L1cam;
     ObjectRef L1cam2;
     ObjectRef L1Bus;  // the level-0 intro bus; its first four children are wheels with a Rotate
     ObjectRef L4Cam;
-    ObjectRef Blackpanel;
-    ObjectRef Player;
-    ObjectRef Loading;
     ObjectRef SnowParticale;  // the snowfall, shown by the stop handler at a "snow" trigger on level 0
-    Ref<Label> completeTextcash;
-    Ref<Label> LevelNo;
     Ref<Player004Snow> snow;
-    // kb::Slider: inside the class, Slider is the joystick button's operation.
-    Ref<kb::Slider> SensitivitySlider;
-    Ref<kb::Slider> MusicSlider;
-    Ref<kb::Slider> SoundSlider;
-    Ref<AudioSource> Sound;
     int b = 0;  // the livery read at start
-    int clickCounter = 0;
-    int Counter = 0;
 
     // The start set-up of the selected level.
     void start() override;
@@ -59,29 +35,7 @@ public:
 
     // Buttons.
     void Skip();
-    void Pause();
-    void Resume();
-    void Restart();
     void Next();
-    void Home();
-
-    // The settings panel and the driving screen's extras (gameplaysnow004_settings.cpp).
-    void Buttens();
-    void Tilt();
-    void Steering();
-    void Slider();
-    void ButtonClick();
-    void cameraAngels();
-    void streeingSensity();
-    void LowQulity();
-    void MediumQulity();
-    void HighQulity();
-    void MusicControl();
-    void SoundControl();
-    void MusicOff();
-    void MusicON();
-    void DoorOpen();
-    void DoorClose();
 
     // The level-complete sequence; its caller runs it on its own object (the stop handler).
     Sequence LevelCompleted003();
@@ -95,6 +49,9 @@ public:
     static constexpr double kSkipStep = 0.1;
     // The engine torque of the hard levels.
     static constexpr float kStrongTorque = 1000;
+
+protected:
+    Ref<Animator> busDoor() const override;
 
 private:
     void applyLevelRow(int level);

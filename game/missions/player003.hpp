@@ -3,8 +3,6 @@
 // "Drop1" ... "Drop10") hands the bus to that stop's scripted sequence: the pick-up parks the bus, opens
 // the door, sends the stop's walkers to the bus and gives the bus back; the drop-off parks the bus, shows
 // the alighted passengers and starts the controller's level-complete sequence.
-#include <vector>
-
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/meta.hpp"
@@ -13,57 +11,24 @@
 
 namespace kb::game {
 
-class Player003 : public StopHandler {
+class Player003 : public CampaignStops {
 public:
     static constexpr const char* kType = "Player003";
     static void describe(Describer<Player003>& d);
+    Player003() : CampaignStops(kType) {}
 
     Ref<Gameplay003> Manager;
-    std::vector<ObjectRef> PikingPos;  // pick-up marks, entry k-1 for stop k
-    std::vector<ObjectRef> Drop_pos;   // drop-off marks, entry k-1 for stop k
-    std::vector<ObjectRef> Parking;    // entry 2k-2 is stop k's pick-up marker, 2k-1 its drop-off marker
-    // The walkers of stops 1 to 10.
-    std::vector<ObjectRef> L1Char, L2Char, L3Char, L4Char, L5Char, L6Char, L7Char, L8Char, L9Char, L10Char;
-    std::vector<ObjectRef> DropChar;  // drop-off figures; one may serve several stops
-    std::vector<ObjectRef> Arrows;    // route arrows, entries 2k-2 and 2k-1 for stop k
-    ObjectRef Rcccam;
-    ObjectRef PlayerCam;  // the stop camera; its animator has the flag "back"
-    ObjectRef controls;
-    Ref<Animator> Door;
-    Ref<AudioSource> DoorSound;
 
-    void onTriggerBegin(Object& other) override;
-    StopView stopView() const override;
-
-    // The pick-up sequences of stops 1 to 10.
+    // The pick-up sequences of stops 1 to 5 (6 to 10 are CampaignStops').
     Sequence Pik1003() { return pickUp(1); }
     Sequence Pik2003() { return pickUp(2); }
     Sequence Pik3003() { return pickUp(3); }
     Sequence Pik4003() { return pickUp(4); }
     Sequence Pik5003() { return pickUp(5); }
-    Sequence Pik6003() { return pickUp(6); }
-    Sequence Pik7003() { return pickUp(7); }
-    Sequence Pik8003() { return pickUp(8); }
-    Sequence Pik9003() { return pickUp(9); }
-    Sequence Pik10003() { return pickUp(10); }
-    // The drop-off sequences of stops 1 to 10.
-    Sequence Drop1003() { return dropOff(1); }
-    Sequence Drop2003() { return dropOff(2); }
-    Sequence Drop3003() { return dropOff(3); }
-    Sequence Drop4003() { return dropOff(4); }
-    Sequence Drop5003() { return dropOff(5); }
-    Sequence Drop6003() { return dropOff(6); }
-    Sequence Drop7003() { return dropOff(7); }
-    Sequence Drop8003() { return dropOff(8); }
-    Sequence Drop9003() { return dropOff(9); }
-    Sequence Drop10003() { return dropOff(10); }
-
-    // The walkers of stop k (1 to 10).
-    const std::vector<ObjectRef>& walkers(int stop) const;
 
 private:
-    Sequence pickUp(int stop);
-    Sequence dropOff(int stop);
+    Sequence pickUp(int stop) override;
+    Sequence dropOff(int stop) override;
 };
 
 }  // namespace kb::game

@@ -4,6 +4,7 @@
 // back down a street never shows arrows pointing both ways. A mark on the HUD points along the way to the
 // next stop, or straight back to the way for a bus that has left it, with the distance to go. The
 // recover button (and R) puts a stuck or tipped bus back on the way, in its lane, stopped.
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/missions/mission.hpp"
@@ -11,7 +12,7 @@
 
 namespace kb::game {
 
-class RouteGuide : public Behaviour {
+class RouteGuide : public Behaviour, public Inspectable {
 public:
     static void describe(Describer<RouteGuide>& d);
 

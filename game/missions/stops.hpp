@@ -66,11 +66,10 @@ template <class H>
 Sequence boardWalkers(Ref<H> self, int k, const PickUpRow* row) {
     const PickUpRow& stop = *row;
     const std::string type = H::kType;
-    if (!self) co_return;
+    co_await watch(self);
     self->DoorSound->play();
     self->Door->setBool("open", true);
     co_await wait(stop.doorOpen);
-    if (!self) co_return;
 
     const std::string walkerField = type + ".L" + std::to_string(k) + "Char";
     const std::vector<ObjectRef> walkers = self->walkers(k);
@@ -78,18 +77,15 @@ Sequence boardWalkers(Ref<H> self, int k, const PickUpRow* row) {
     for (std::size_t i = 0; i < walkers.size(); ++i) {
         sendWalker(walkers[i], walkerField + "[" + std::to_string(i) + "]");
         co_await wait(i + 1 < walkers.size() ? stop.walkerGap : stop.last);
-        if (!self) co_return;
     }
     if (walkers.empty()) {
         co_await wait(stop.last);
-        if (!self) co_return;
     }
 
     self->Door->setBool("close", true);
     self->DoorSound->play();
     if (stop.closeToBack > 0) {
         co_await wait(stop.closeToBack);
-        if (!self) co_return;
     }
     setFlag(self->PlayerCam, type + ".PlayerCam", "back", true);
     co_await wait(stop.cameraBack);
@@ -110,11 +106,10 @@ template <class H>
 Sequence pickUpRun(Ref<H> self, int k, const PickUpRow* row) {
     const PickUpRow& stop = *row;
     const std::string type = H::kType;
-    if (!self) co_return;
+    co_await watch(self);
     holdBus(*self.get(), stop.drag, stop.halfSpeedFrame);
     if (stop.halfSpeedFrame) {
         co_await wait(0);
-        if (!self) co_return;
     }
     setShown(self->Parking, 2 * k - 2, type + ".Parking", false);
     setShown(self->Parking, 2 * k - 1, type + ".Parking", true);
@@ -123,9 +118,7 @@ Sequence pickUpRun(Ref<H> self, int k, const PickUpRow* row) {
     parkAt(*self->object(), self->PikingPos, k - 1, type + ".PikingPos");
     showStopCamera(*self.get());
     co_await wait(stop.arrive);
-    if (!self) co_return;
     co_await boardWalkers(self, k, row);
-    if (!self) co_return;
     releaseBus(*self.get(), k);
     self->controls->setActive(true);
 }
@@ -136,29 +129,25 @@ template <class H>
 Sequence dropOffRun(Ref<H> self, int k, const DropOffRow* row) {
     const DropOffRow& stop = *row;
     const std::string type = H::kType;
-    if (!self) co_return;
+    co_await watch(self);
     holdBus(*self.get(), stop.drag, stop.halfSpeedFrame);
     if (stop.halfSpeedFrame) {
         co_await wait(0);
-        if (!self) co_return;
     }
     setShown(self->Parking, 2 * k - 1, type + ".Parking", false);
     parkAt(*self->object(), self->Drop_pos, k - 1, type + ".Drop_pos");
     showStopCamera(*self.get());
     co_await wait(stop.arrive);
-    if (!self) co_return;
     self->DoorSound->play();
     self->Door->setBool("open", true);
     self->Door->setBool("close", false);
     if (stop.doorOpen > 0) {
         co_await wait(stop.doorOpen);
-        if (!self) co_return;
     }
 
     for (std::size_t g = 0; g < stop.figures.size(); ++g) {
         for (int entry : stop.figures[g]) setShown(self->DropChar, entry, type + ".DropChar", true);
         co_await wait(g + 1 < stop.figures.size() ? stop.figureGap : stop.end);
-        if (!self) co_return;
     }
 
     if (!self->Manager) {

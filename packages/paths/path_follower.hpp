@@ -4,11 +4,12 @@
 // the walker off) and stops at the last point.
 #include <vector>
 
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
 
 namespace kb {
 
-class PathFollower : public Behaviour {
+class PathFollower : public Behaviour, public Inspectable {
 public:
     static void describe(Describer<PathFollower>& d);
 

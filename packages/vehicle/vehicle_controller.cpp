@@ -101,6 +101,7 @@ public:
     explicit VehicleSystem(World& w) : physics_(w.system<PhysicsSystem>()) {
         physics_.bullet()->setInternalTickCallback(&VehicleSystem::preStep, this, true);
     }
+    SystemPhase phase() const override { return SystemPhase::Physics; }
     ~VehicleSystem() override {
         for (VehicleController* c : vehicles_) {
             c->rig_.reset();

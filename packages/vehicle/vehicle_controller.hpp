@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/audio.hpp"
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/physics/fields.hpp"
 
@@ -24,7 +25,7 @@ struct DriverInput {
     bool handbrake = false;
 };
 
-class VehicleController : public Behaviour {
+class VehicleController : public Behaviour, public Inspectable {
 public:
     VehicleController();
     ~VehicleController() override;

@@ -2,6 +2,7 @@
 // The driver's controls: the keyboard, a game controller and the on-screen control scheme, read the
 // same way every frame and handed to the bus as one DriverInput. It lives on the on-screen controls
 // object, so hiding that object (as the stop sequences do) takes the bus out of the player's hands.
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/physics/fields.hpp"
 #include "engine/ui/widgets.hpp"
@@ -12,7 +13,7 @@ namespace kb {
 // The on-screen control schemes. The choice is the player's, kept for the whole run, not per scene.
 enum class ControlScheme { Buttons = 0, Tilt = 1, SteeringWheel = 2, Joystick = 3 };
 
-class VehicleInput : public Behaviour {
+class VehicleInput : public Behaviour, public Inspectable {
 public:
     static void describe(Describer<VehicleInput>& d);
 

@@ -1,4 +1,4 @@
-#include "engine/audio/audio.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/field_json.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/audio.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "tests/support/engine_guards.hpp"
 
 namespace kb {

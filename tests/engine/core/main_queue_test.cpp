@@ -48,6 +48,7 @@ TEST(MainThreadQueue, KeepsEachThreadsOrderAndLeavesLatePostsForTheNextRun) {
 // Records the steps of a frame, to see where posted work lands.
 struct Steps : System {
     explicit Steps(World&) {}
+    SystemPhase phase() const override { return SystemPhase::Input; }
     void beginFrame() override { log.push_back("platform events"); }
     void lateFrame() override { log.push_back("late frame"); }
     std::vector<std::string> log;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/anim/animator.hpp"
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/sdl_window.hpp"
@@ -126,6 +127,36 @@ TEST_F(RenderSystemTest, WhatIsInViewShowsInItsColourAndWhatIsBehindIsCulled) {
     b->setActive(false);
     centre();
     EXPECT_EQ(renderer->stats().objects, 0);
+}
+
+// The frame draws what the animator did in it, though the renderer was made first (as the game makes
+// it): the picture is never a frame behind the motions.
+TEST_F(RenderSystemTest, AnAnimatedObjectIsDrawnWhereTheAnimatorPutItInThatFrame) {
+    Object* b = box({-3, 1, 0}, paint);
+    auto* anim = world->addComponent<Animator>(b);
+    AnimMotion slide;
+    slide.flag = "open";
+    slide.hasPosition = true;
+    slide.position = {3, 1, 0};
+    slide.seconds = 0.001f;  // there within the frame
+    anim->setMotions({slide});
+    world->frame(1.0 / 60);  // at rest
+    anim->setBool("open", true);
+    world->frame(1.0 / 60);
+    ASSERT_EQ(b->position(), glm::vec3(3, 1, 0)) << "the animator moved it this frame";
+    // What that frame drew, as it left the back buffer.
+    auto drawnAt = [&](glm::vec3 p) {
+        const auto at = RenderSystem::worldToScreen(*camera, kSize, p);
+        EXPECT_TRUE(at);
+        std::uint8_t rgba[4] = {0, 0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(static_cast<int>(at->x), kSize.y - 1 - static_cast<int>(at->y), 1, 1, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba);
+        return glm::vec4(rgba[0], rgba[1], rgba[2], rgba[3]) / 255.0f;
+    };
+    EXPECT_GT(drawnAt({3, 1, 0}).r, 0.3f) << "drawn where the animator put it";
+    EXPECT_LT(drawnAt({-3, 1, 0}).r, 0.05f) << "not where it was";
 }
 
 // The lower levels draw the world at fewer pixels and scale it up: it stays where it was, in its colour.

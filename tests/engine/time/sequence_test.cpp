@@ -51,6 +51,24 @@ public:
         co_await wait(0);
         mark("outer-end");
     }
+    // Works on another behaviour, watched: steps 1 s apart, then a nested part that watches it too.
+    static Sequence watching(Ref<Seq> other) {
+        mark("before");
+        co_await watch(other);
+        mark("watched");
+        co_await wait(1);
+        other->Ping();
+        co_await wait(1);
+        Sequence inner = watchingInner(other);
+        co_await std::move(inner);
+        mark("outer-after");
+    }
+    static Sequence watchingInner(Ref<Seq> other) {
+        co_await watch(other);
+        co_await wait(1);
+        other->Ping();
+        mark("inner-end");
+    }
     Sequence touchesDestroyed(ObjectRef victim) {
         co_await wait(0.1);
         victim->setActive(false);  // destroyed by now: a no-op with a warning
@@ -222,6 +240,52 @@ TEST(Sequence, LogsOneWarningForEachCallThroughADestroyedHandle) {
     for (const auto& l : lines)
         if (l.level == LogLevel::Warn && l.text.find("destroyed") != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, 2);
+}
+
+// A watched behaviour that goes ends the sequence at the wait it is in, nested parts and what awaits
+// them included, and no step calls through the dead handle.
+TEST(Sequence, AWatchedBehaviourThatGoesEndsTheSequenceAtItsWait) {
+    struct Row {
+        const char* name;
+        int destroyAfter;  // frames before the other behaviour's object is destroyed; -1 never, 0 before
+                           // start
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"never destroyed",
+         -1,
+         {"before@0", "watched@0", "ping@60", "ping@180", "inner-end@180", "outer-after@180"}},
+        {"already gone", 0, {"before@0"}},
+        {"during the first wait", 30, {"before@0", "watched@0"}},
+        {"during the nested part", 150, {"before@0", "watched@0", "ping@60"}},
+    };
+    test::QuietLog quietLog;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Fixture f;
+        Object* victim = f.w.createObject("victim");
+        Seq* other = f.w.addComponent<Seq>(victim);
+        if (r.destroyAfter == 0) {
+            f.w.destroy(victim);
+            f.frames(1);
+            f.trace.clear();
+        }
+        const std::uint64_t start = f.w.clock().frame();
+        std::size_t cursor = Log::total();
+        f.s->startSequence(Seq::watching(Ref<Seq>(other)));
+        for (int i = 1; i <= 240; ++i) {
+            f.w.frame(0);
+            if (i == r.destroyAfter) f.w.destroy(victim);
+        }
+        std::vector<std::string> expected;
+        for (const std::string& e : r.expected) {
+            const auto at = e.find('@');
+            expected.push_back(e.substr(0, at + 1) + std::to_string(std::stoull(e.substr(at + 1)) + start));
+        }
+        EXPECT_EQ(f.trace, expected);
+        EXPECT_EQ(f.w.scheduler().liveSequences(), 0u);
+        for (const auto& l : Log::takeSince(cursor)) EXPECT_NE(l.level, LogLevel::Warn) << l.text;
+    }
 }
 
 TEST(Sequence, SceneUnloadEndsTheScenesSequencesButNotPersistentOnes) {

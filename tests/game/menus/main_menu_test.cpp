@@ -200,7 +200,7 @@ TEST_F(MainMenu, TheSlidersStoreTheVolumesAndSetTheSteeringSensitivityQuietly) {
     // A snow controller set on the screen whose bus cannot steer is reported, once a move.
     Object* snow = world().createObject("SnowController");
     snow->setActive(false);  // held only: no mission runs here
-    menu().GpSnow = Ref<GameplaySnow004>(world().addComponent<GameplaySnow004>(snow));
+    menu().GpSnow = world().addComponent<GameplaySnow004>(snow);
     menu().GpSnow->Player = ObjectRef(world().createObject("NotABus"));
     widget<Slider>(S + "/SensitivitySlider").setValue(1.5f);
     EXPECT_EQ(logged("Main_Menu.GpSnow: its Player has no VehicleController"), 1);
