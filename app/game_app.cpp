@@ -61,6 +61,7 @@ GameApp::~GameApp() {
     adnet::setSettings(adnetBefore_);
     consent::setSettings(consentBefore_);
     analytics::setSettings(analyticsBefore_);
+    if (linksLogged_) setLinkOpener(nullptr);
 }
 
 bool GameApp::start() {
@@ -89,6 +90,15 @@ bool GameApp::start() {
         LocalClock::set(LocalClock::now());  // a headless run's clock moves with its frames
     }
     if (options_.seed) Random::seed(*options_.seed);
+    // Without a window, or with a script at the controls, no player is there to see a browser open: the
+    // link is logged instead. An opener set by whoever runs the game (a test) is kept.
+    if ((!window_ || !options_.script.empty()) && !linkOpener()) {
+        setLinkOpener([](const std::string& url) {
+            Log::info("link " + url + " (not opened: no player at a window)");
+            return true;
+        });
+        linksLogged_ = true;
+    }
 
     registerAllTypes();
     world_ = std::make_unique<World>();

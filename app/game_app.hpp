@@ -59,6 +59,7 @@ private:
     adnet::Settings adnetBefore_;
     consent::Settings consentBefore_;
     analytics::Settings analyticsBefore_;
+    bool linksLogged_ = false;  // links are logged, not opened (no window, or a script plays)
     std::filesystem::path assetsDir_;
     PrefsStore prefs_;
     SaveNotice saveNotice_;

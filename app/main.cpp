@@ -72,10 +72,12 @@ int main(int argc, char** argv) {
 
     std::ifstream scriptFile;
     std::istream* script = nullptr;
-    if (!options->script.empty()) {
-        // Standard input through its file, so a read error on it is seen like one on a script file.
-        const std::string file = options->script == "-" ? "/dev/stdin" : options->script;
-        scriptFile.open(file);
+    if (options->script == "-") {
+        // Descriptor 0 itself: /dev/stdin cannot be opened again for a socket, nor for a pipe made by
+        // another user's process.
+        script = &std::cin;
+    } else if (!options->script.empty()) {
+        scriptFile.open(options->script);
         if (!scriptFile) {
             std::cerr << "kerbside: cannot read script \"" << options->script << "\"\n";
             return 2;
