@@ -52,7 +52,8 @@ TEST(Process, ALinkPressedHeadlessIsLoggedNotOpened) {
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     Kerbside k;
     k.env.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
-    k.scriptText = "seconds 5.1\ncall Main_Menu Privacy \"https://example.org/privacy\"\nframes 5\nprint log\n";
+    k.scriptText =
+        "seconds 5.1\ncall Main_Menu Privacy \"https://example.org/privacy\"\nframes 5\nprint log\n";
     const auto r = k.run({"--headless", "--data-dir", (data.path() / "d").string(), "--script", "-"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("link https://example.org/privacy (not opened: no player at a window)"),
