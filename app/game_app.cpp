@@ -1,5 +1,7 @@
 #include "app/game_app.hpp"
 
+#include <sys/utsname.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
@@ -47,6 +49,33 @@ std::filesystem::path dataDirOf(const Options& options) {
     return options.dataDir.empty() ? PrefsStore::defaultDataDir() : std::filesystem::path(options.dataDir);
 }
 
+std::filesystem::path logFileOf(const Options& options) {
+    namespace fs = std::filesystem;
+    if (!options.dataDir.empty()) return fs::path(options.dataDir) / "kerbside.log";
+    // The XDG rules ignore a relative $XDG_STATE_HOME.
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "kerbside" / "kerbside.log";
+    const char* home = std::getenv("HOME");
+    if (home && *home && fs::path(home).is_absolute())
+        return fs::path(home) / ".local" / "state" / "kerbside" / "kerbside.log";
+    return {};
+}
+
+std::string missingHomeError(const Options& options) {
+    if (!dataDirOf(options).empty()) return "";
+    return "no folder for your progress: neither HOME nor XDG_DATA_HOME is set to an absolute path; set "
+           "HOME, or give --data-dir DIR";
+}
+
+std::string sessionHeader(const std::string& renderer) {
+    utsname u{};
+    const std::string platform =
+        uname(&u) == 0 ? std::string(u.sysname) + " " + u.release + " " + u.machine : std::string("unknown");
+    const std::string build = *KERBSIDE_BUILD ? KERBSIDE_BUILD : "default";
+    return std::string("session: kerbside ") + KERBSIDE_VERSION + ", build " + build + " (g++ " +
+           __VERSION__ + ", " + __DATE__ + "), platform " + platform + ", renderer " + renderer;
+}
+
 GameApp::GameApp(Options options) : options_(std::move(options)) {
     assetsDir_ = options_.assetsDir.empty() ? defaultAssetsDir() : std::filesystem::path(options_.assetsDir);
 }
@@ -66,8 +95,10 @@ GameApp::~GameApp() {
 
 bool GameApp::start() {
     const std::filesystem::path dataDir = dataDirOf(options_);
-    Log::openFile(dataDir / "kerbside.log");
-    Log::info("game data from " + assetsDir_.string());
+    if (const std::filesystem::path log = logFileOf(options_); !log.empty()) Log::openFile(log);
+    Log::info(sessionHeader(window_ ? "OpenGL 3.3 on SDL's " + window_->driver() + " video driver"
+                                    : std::string("none (headless)")));
+    Log::debug("game data from " + assetsDir_.string());
     game::keys::keepProgress(prefs_);
     // Crash tests read which writes the store acknowledged.
     if (const char* v = std::getenv("KERBSIDE_LOG_SAVES"); v && std::string_view(v) == "1")

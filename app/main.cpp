@@ -61,6 +61,12 @@ int main(int argc, char** argv) {
         std::cout << "kerbside " << KERBSIDE_VERSION << "\n";
         return 0;
     }
+    if (const std::string missing = missingHomeError(*options); !missing.empty() && !options->autoplay) {
+        std::cerr << "kerbside: " << missing << "\n";
+        return 1;
+    }
+    kb::Log::setVerbose(options->verbose);
+    kb::Log::catchFatalSignals();
     if (options->resetProgress) {
         Ask ask;
         if (!options->headless)

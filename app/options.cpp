@@ -15,7 +15,8 @@ const char* usage() {
            "  --seed N              seed of the random source\n"
            "  --script FILE|-       run automation commands from FILE or standard input\n"
            "  --assets DIR          load the game's data from DIR instead of assets/\n"
-           "  --data-dir DIR        keep the preferences store and the log in DIR\n"
+           "  --data-dir DIR        keep the preferences store and the log in DIR (by default the store is\n"
+           "                        in $XDG_DATA_HOME/kerbside, the log in $XDG_STATE_HOME/kerbside)\n"
            "  --device-ram MB       report MB of system memory\n"
            "  --clock YYYY-MM-DDTHH:MM:SS   start the local clock at this local time (1900 to 2199)\n"
            "  --screenshot FILE     write the view as a PNG after some frames, then end (needs a window)\n"
@@ -26,6 +27,7 @@ const char* usage() {
            "  --autoplay-limit S    game seconds one screen or level may take in autoplay (default 900)\n"
            "  --reset-progress      start over: after a confirmation, move the stored progress aside (it is\n"
            "                        kept, never deleted) and end\n"
+           "  --verbose             show the log's debug lines on standard error too\n"
            "  --version             show the game's version\n"
            "  --help                show this text\n";
 }
@@ -76,6 +78,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--version") {
             o.version = true;
         } else if (a == "--reset-progress") {

@@ -540,8 +540,9 @@ fs::path PrefsStore::defaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "kerbside";
     const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".local" / "share" / "kerbside";
-    return fs::path(".local") / "share" / "kerbside";
+    if (home && *home && fs::path(home).is_absolute())
+        return fs::path(home) / ".local" / "share" / "kerbside";
+    return {};
 }
 
 PrefsStore::PrefsStore() {

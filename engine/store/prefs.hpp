@@ -55,7 +55,8 @@ public:
     static constexpr std::string_view kFileName = "prefs.sqlite";
     static constexpr std::chrono::milliseconds kRetryInterval{3000};
 
-    // $XDG_DATA_HOME/kerbside, else $HOME/.local/share/kerbside.
+    // $XDG_DATA_HOME/kerbside, else $HOME/.local/share/kerbside; empty when neither is set (an
+    // absolute $XDG_DATA_HOME or a $HOME): never a folder relative to wherever the game started.
     static std::filesystem::path defaultDataDir();
     // The store's file in a data folder.
     static std::filesystem::path fileIn(const std::filesystem::path& dataDir) { return dataDir / kFileName; }

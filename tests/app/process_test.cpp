@@ -62,5 +62,67 @@ TEST(Process, ALinkPressedHeadlessIsLoggedNotOpened) {
     EXPECT_FALSE(fs::exists(opened)) << "the browser was started";
 }
 
+// The log lives where the XDG rules put state, starts each session with a header line, and the store
+// where they put data; with nothing to go by the game says so instead of using a relative folder.
+TEST(Process, TheLogAndTheStoreFollowTheXdgFoldersAndNoHomeIsAClearError) {
+    test::TempDir home("kb-home");
+    const fs::path h = home.path();
+    const struct {
+        std::vector<std::string> env;
+        fs::path log;    // empty: none is written
+        fs::path store;  // empty: none is made
+    } cases[] = {
+        {{"HOME=" + h.string(), "XDG_STATE_HOME=" + (h / "st").string(),
+          "XDG_DATA_HOME=" + (h / "da").string()},
+         h / "st/kerbside/kerbside.log",
+         h / "da/kerbside/prefs.sqlite"},
+        {{"HOME=" + (h / "u").string(), "XDG_STATE_HOME", "XDG_DATA_HOME"},
+         h / "u/.local/state/kerbside/kerbside.log",
+         h / "u/.local/share/kerbside/prefs.sqlite"},
+        {{"HOME=" + (h / "v").string(), "XDG_STATE_HOME=relative", "XDG_DATA_HOME=relative"},
+         h / "v/.local/state/kerbside/kerbside.log",
+         h / "v/.local/share/kerbside/prefs.sqlite"},
+        {{"HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log.string());
+        Kerbside k;
+        k.env = c.env;
+        k.scriptText = "frames 1\n";
+        const auto r = k.run({"--headless", "--script", "-"});
+        if (c.log.empty()) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(
+                r.err,
+                "kerbside: no folder for your progress: neither HOME nor XDG_DATA_HOME is set to an absolute "
+                "path; set HOME, or give --data-dir DIR\n");
+            EXPECT_FALSE(fs::exists(".local")) << "no relative folder is made";
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fs::exists(c.store));
+        std::ifstream log(c.log);
+        std::string first;
+        ASSERT_TRUE(std::getline(log, first)) << "no log at " << c.log;
+        EXPECT_NE(first.find("Z [info] session: kerbside "), std::string::npos) << first;
+        for (const char* part : {", build ", ", platform Linux ", ", renderer none (headless)"})
+            EXPECT_NE(first.find(part), std::string::npos) << first;
+    }
+}
+
+// --verbose shows the log's debug lines on standard error as well.
+TEST(Process, VerboseEchoesDebugLines) {
+    test::TempDir data("kb-verbose");
+    for (bool verbose : {false, true}) {
+        Kerbside k;
+        k.scriptText = "frames 1\n";
+        std::vector<std::string> args = {"--headless", "--data-dir", data.path().string(), "--script", "-"};
+        if (verbose) args.push_back("--verbose");
+        const auto r = k.run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("[debug] game data from ") != std::string::npos, verbose) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace kb::app

@@ -689,12 +689,17 @@ TEST(PrefsLocation, FollowsXdgDataHome) {
         {nullptr, "/home/me", "/home/me/.local/share/kerbside"},
         {"", "/home/me", "/home/me/.local/share/kerbside"},
         {"relative/dir", "/home/me", "/home/me/.local/share/kerbside"},  // relative paths are ignored
+        // Nothing to go by: no folder at all, never one relative to wherever the game was started.
+        {nullptr, nullptr, ""},
+        {"", "", ""},
+        {"relative/dir", "relative/home", ""},
     };
     test::EnvVar xdg("XDG_DATA_HOME"), home("HOME");
     for (const Case& c : cases) {
         xdg.set(c.xdg);
         home.set(c.home);
-        EXPECT_EQ(PrefsStore::defaultDataDir(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(PrefsStore::defaultDataDir(), fs::path(c.expected))
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
     }
     EXPECT_EQ(PrefsStore::fileIn("/d"), fs::path("/d/prefs.sqlite"));
 }
