@@ -81,6 +81,15 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {
 }
 
 GameApp::~GameApp() {
+    // Progress kept in memory while the file could not be used gets a last try at the end, however the
+    // game ends (quit, a closed window, SIGTERM or SIGINT in the main loop).
+    if (prefs_.status() == PrefsStatus::NotSaving) {
+        if (prefs_.flush())
+            Log::info("preferences: the progress kept in memory was saved at exit");
+        else
+            Log::error("preferences: the progress kept in memory could not be saved at exit: " +
+                       prefs_.problem());
+    }
     // The renderer's GL objects go before the context.
     world_.reset();
     draw2d_.reset();
@@ -195,6 +204,7 @@ void GameApp::frame() {
         }
         lastFrame_ = now;
     }
+    prefs_.tryAgain();  // while progress waits in memory: a freed disk or a released lock is used soon
     saveNotice_.update(prefs_.status(), real);
     world_->frame(real);
     // Without a window nothing polls events, so the frame's pressed / released flags end here.

@@ -45,7 +45,10 @@ public:
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;
+// Another program (a backup or sync tool, a second game) may hold the write lock. A short wait covers
+// a second game's own writes; past it the store keeps the value in memory and tries again later, so a
+// frame is never held up for long.
+constexpr int kBusyTimeoutMs = 50;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)";
@@ -498,6 +501,14 @@ std::string explained(const fs::path& file, const std::string& reason) {
     return why.empty() ? reason : why + " (" + reason + ")";
 }
 
+// SQLite calls a full disk "disk I/O error" when the log or shared-memory file cannot grow: say so.
+std::string explainedWrite(int rc, int systemErrno, const std::string& error) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && systemErrno == ENOSPC))
+        return "the disk is full (" + error + ")";
+    return error;
+}
+
 // What can still be read of a file the store cannot use, so the session goes on with the player's
 // progress; nothing when it cannot be read either.
 std::vector<PrefsStore::Entry> readableRows(const fs::path& file) {
@@ -658,9 +669,21 @@ void PrefsStore::noteChange(std::string_view key) {
     changed_.emplace(std::string(key), fetch(*conn_, key));
 }
 
+void PrefsStore::tryAgain() {
+    if (status() == PrefsStatus::NotSaving) retry();
+}
+
+bool PrefsStore::flush() {
+    if (status() == PrefsStatus::NotSaving) {
+        lastTry_ = {};
+        retry();
+    }
+    return status() != PrefsStatus::NotSaving;
+}
+
 void PrefsStore::retry() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastTry_ < retryInterval_) return;
+    if (lastTry_ != std::chrono::steady_clock::time_point{} && now - lastTry_ < retryInterval_) return;
     lastTry_ = now;
     std::string reason;
     bool fresh = false;
@@ -672,6 +695,8 @@ void PrefsStore::retry() {
     const std::size_t written = fresh ? all().size() : changed_.size();
     if (!writeBack(*file, fresh)) return;
     conn_ = std::move(file);
+    // On a disk that just had room again, the write-ahead log must not take it back.
+    sqlite3_wal_checkpoint_v2(conn_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     changed_.clear();
     problem_.clear();
     misread_.clear();
@@ -801,11 +826,11 @@ bool PrefsStore::change(std::string_view what, std::optional<std::string_view> k
             return true;
         }
         const std::string error = conn_->error();
-        if (busy(rc)) {
-            Log::error("preferences (" + where() + "): could not " + subject + ": " + error);
-            return false;
-        }
-        goOffline("could not " + subject + ": " + error, conn_.get());
+        goOffline(
+            busy(rc)
+                ? "could not " + subject + ": another program holds the file's lock (" + error + ")"
+                : "could not " + subject + ": " + explainedWrite(rc, sqlite3_system_errno(conn_->db), error),
+            conn_.get());
         if (!conn_) return false;
     }
     if (key) {

@@ -3,8 +3,9 @@
 // The preferences store: typed key-value pairs (int, float, text) in an SQLite file in the user's
 // data folder. Every write is committed before it returns, so a crash loses no acknowledged write.
 // Only a damaged file is moved aside and replaced by an empty store. A file that cannot be used for
-// now (no permission, a folder in the way, a full disk) is left as it is: the store keeps the values
-// in memory, tries the file again on later writes, and once it opens writes what changed meanwhile.
+// now (no permission, a folder in the way, a full disk, another program holding its lock) is left as
+// it is: the store keeps the values in memory, tries the file again on later writes, on tryAgain() and
+// flush(), and once it opens writes what changed meanwhile.
 
 #include <chrono>
 #include <filesystem>
@@ -112,6 +113,12 @@ public:
     bool hasKey(std::string_view key) const;
     bool remove(std::string_view key);
     bool removeAll();
+
+    // While the store cannot save: tries the file again once the retry interval has passed since the
+    // last try (the game calls this every frame, so freed space or a released lock is used soon).
+    void tryAgain();
+    // Tries the file again now, whatever the interval (at exit). Returns whether nothing is left unsaved.
+    bool flush();
 
     // Moves committed writes from the write-ahead log into the main file. Writes are durable
     // without it; this only keeps the log short. A store that cannot save tries the file again.

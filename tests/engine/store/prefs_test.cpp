@@ -638,7 +638,7 @@ TEST_F(PrefsTest, StoreThatCannotBeCreatedFallsBackToMemory) {
 }
 
 // A file another program holds locked is fine, only busy: it must not be moved aside.
-TEST_F(PrefsTest, LockedFileIsLeftAloneAndWritesFailWithoutLoss) {
+TEST_F(PrefsTest, LockedFileIsLeftAloneAndWritesWaitInMemoryUntilTheLockIsFree) {
     {
         PrefsStore store;
         ASSERT_TRUE(store.open(file_));
@@ -664,18 +664,30 @@ TEST_F(PrefsTest, LockedFileIsLeftAloneAndWritesFailWithoutLoss) {
     ASSERT_TRUE(store.open(file_));
     EXPECT_EQ(store.getInt("coins"), 11);
 
-    // A write that cannot get the lock is reported and changes nothing; the next one goes through.
+    // A write that cannot get the lock (a backup tool, another program) is not dropped, nor does it
+    // hold the game up: it is kept in memory with the others, and saved once the lock is free.
+    store.setRetryInterval(std::chrono::milliseconds(0));
     ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_FALSE(store.setInt("coins", 12));
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(store.setInt("coins", 12));
+    EXPECT_TRUE(store.setInt("Level", 3));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000)) << "no 2 s freeze";
+    EXPECT_EQ(store.status(), PrefsStatus::NotSaving);
     const auto errs = errors();
     ASSERT_EQ(errs.size(), 1u);
-    EXPECT_NE(errs[0].text.find("\"coins\""), std::string::npos) << errs[0].text;
-    EXPECT_EQ(store.getInt("coins"), 11);
+    EXPECT_NE(errs[0].text.find("another program holds the file's lock"), std::string::npos) << errs[0].text;
+    EXPECT_EQ(store.getInt("coins"), 12);
+    store.tryAgain();
+    EXPECT_EQ(store.status(), PrefsStatus::NotSaving) << "still locked";
     ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(holder);
-    EXPECT_TRUE(store.setInt("coins", 12));
-    EXPECT_EQ(store.getInt("coins"), 12);
+    store.tryAgain();
+    EXPECT_EQ(store.status(), PrefsStatus::Saving);
+    PrefsStore after;
+    ASSERT_TRUE(after.open(file_));
+    EXPECT_EQ(after.getInt("coins"), 12);
+    EXPECT_EQ(after.getInt("Level"), 3);
 }
 
 TEST(PrefsLocation, FollowsXdgDataHome) {
