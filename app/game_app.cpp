@@ -112,6 +112,7 @@ bool GameApp::start() {
     // Crash tests read which writes the store acknowledged.
     if (const char* v = std::getenv("KERBSIDE_LOG_SAVES"); v && std::string_view(v) == "1")
         prefs_.setLogWrites(true);
+    if (std::string why; !folderLock_.share(dataDir, why)) Log::error("data folder: " + why);
     prefs_.open(PrefsStore::fileIn(dataDir));
     Prefs::use(&prefs_);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/options.hpp"
+#include "app/reset_progress.hpp"
 #include "app/save_notice.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/prefs.hpp"
@@ -69,6 +70,7 @@ private:
     analytics::Settings analyticsBefore_;
     bool linksLogged_ = false;  // links are logged, not opened (no window, or a script plays)
     std::filesystem::path assetsDir_;
+    DataFolderLock folderLock_;  // held while the game runs: no reset moves the store from under it
     PrefsStore prefs_;
     SaveNotice saveNotice_;
     std::unique_ptr<World> world_;
