@@ -65,6 +65,13 @@ int main(int argc, char** argv) {
         std::cerr << "kerbside: " << missing << "\n";
         return 1;
     }
+    if (!options->dataDir.empty() || !options->autoplay) {
+        if (const std::string tooLong = kb::PrefsStore::folderProblem(dataDirOf(*options));
+            !tooLong.empty()) {
+            std::cerr << "kerbside: " << tooLong << "; give a shorter --data-dir\n";
+            return 1;
+        }
+    }
     kb::Log::setVerbose(options->verbose);
     kb::Log::catchFatalSignals();
     if (options->resetProgress) {

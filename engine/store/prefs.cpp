@@ -556,6 +556,16 @@ fs::path PrefsStore::defaultDataDir() {
     return {};
 }
 
+std::string PrefsStore::folderProblem(const fs::path& dataDir) {
+    std::error_code ec;
+    fs::path full = fs::absolute(dataDir, ec);
+    if (ec) full = dataDir;
+    const std::size_t bytes = full.string().size();
+    if (bytes <= kMaxFolderBytes) return "";
+    return "the data folder's path is " + std::to_string(bytes) + " bytes long, more than the " +
+           std::to_string(kMaxFolderBytes) + " its store can use: " + full.string();
+}
+
 PrefsStore::PrefsStore() {
     openInMemory();
 }
@@ -595,11 +605,13 @@ bool PrefsStore::open(const fs::path& given) {
     std::error_code ec;
     target_ = fs::absolute(given, ec);
     if (ec) target_ = given;
-    std::string reason;
+    std::string reason = folderProblem(target_.parent_path());
     bool fresh = false;
-    if (auto c = connect(reason, fresh)) {
-        conn_ = std::move(c);
-        return true;
+    if (reason.empty()) {
+        if (auto c = connect(reason, fresh)) {
+            conn_ = std::move(c);
+            return true;
+        }
     }
     goOffline(reason, nullptr);
     return false;

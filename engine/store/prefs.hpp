@@ -59,6 +59,11 @@ public:
     // $XDG_DATA_HOME/kerbside, else $HOME/.local/share/kerbside; empty when neither is set (an
     // absolute $XDG_DATA_HOME or a $HOME): never a folder relative to wherever the game started.
     static std::filesystem::path defaultDataDir();
+    // SQLite names its files by full path, up to 512 bytes with the "-journal" ending: a data folder
+    // longer than this cannot hold a store.
+    static constexpr std::size_t kMaxFolderBytes = 480;
+    // Why `dataDir` cannot hold a store (its absolute path is too long), or empty when it can.
+    static std::string folderProblem(const std::filesystem::path& dataDir);
     // The store's file in a data folder.
     static std::filesystem::path fileIn(const std::filesystem::path& dataDir) { return dataDir / kFileName; }
     // Moves a store's file, with its write-ahead log, to <file>.<label>-<UTC time> (for a player who

@@ -110,6 +110,23 @@ TEST(Process, TheLogAndTheStoreFollowTheXdgFoldersAndNoHomeIsAClearError) {
     }
 }
 
+// A data folder too long for the store stops the start with its limit, instead of a game that plays
+// on and saves nothing.
+TEST(Process, ADataFolderTooLongForTheStoreIsRefusedAtStart) {
+    test::TempDir data("kb-long");
+    fs::path dir = data.path();
+    while (dir.string().size() < 500) dir /= std::string(100, 'd');
+    Kerbside k;
+    k.scriptText = "frames 1\n";
+    const auto r = k.run({"--headless", "--data-dir", dir.string(), "--script", "-"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("kerbside: the data folder's path is " + std::to_string(dir.string().size()) +
+                         " bytes long, more than the 480 its store can use: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("; give a shorter --data-dir"), std::string::npos) << r.err;
+}
+
 // --verbose shows the log's debug lines on standard error as well.
 TEST(Process, VerboseEchoesDebugLines) {
     test::TempDir data("kb-verbose");

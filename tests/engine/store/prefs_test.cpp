@@ -690,6 +690,40 @@ TEST_F(PrefsTest, LockedFileIsLeftAloneAndWritesWaitInMemoryUntilTheLockIsFree) 
     EXPECT_EQ(after.getInt("Level"), 3);
 }
 
+// SQLite cannot name files past 512 bytes: a folder too long for the store is refused by name and
+// limit, not "unable to open database file" while the game plays on unsaved; one at the limit works.
+TEST(PrefsLocation, AFolderTooLongForTheStoreIsRefusedByItsLimit) {
+    test::QuietLog quiet;
+    const test::TempDir tmp("kb-long");
+    const std::size_t base = fs::absolute(tmp.path()).string().size();
+    for (const std::size_t length :
+         {PrefsStore::kMaxFolderBytes, PrefsStore::kMaxFolderBytes + 1, std::size_t{495}, std::size_t{600}}) {
+        SCOPED_TRACE(length);
+        // Nested folders of up to 200 bytes each (a name's own limit is 255), to the length wanted.
+        fs::path dir = tmp.path();
+        for (std::size_t need = length - base; need > 0;) {
+            std::size_t name = std::min<std::size_t>(need - 1, 200);
+            if (need - 1 - name == 1) --name;  // never leave a lone separator
+            dir /= std::string(name, 'd');
+            need -= name + 1;
+        }
+        ASSERT_EQ(fs::absolute(dir).string().size(), length);
+        const bool fits = length <= PrefsStore::kMaxFolderBytes;
+        EXPECT_EQ(PrefsStore::folderProblem(dir).empty(), fits);
+        PrefsStore store;
+        EXPECT_EQ(store.open(PrefsStore::fileIn(dir)), fits) << store.problem();
+        if (fits) {
+            EXPECT_TRUE(store.setInt("Level", 3));
+            PrefsStore again;
+            ASSERT_TRUE(again.open(PrefsStore::fileIn(dir)));
+            EXPECT_EQ(again.getInt("Level"), 3);
+        } else {
+            EXPECT_NE(store.problem().find("more than the 480 its store can use"), std::string::npos)
+                << store.problem();
+        }
+    }
+}
+
 TEST(PrefsLocation, FollowsXdgDataHome) {
     struct Case {
         const char* xdg;  // nullptr: unset
