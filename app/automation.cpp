@@ -334,8 +334,8 @@ bool readArg(Session& s, const char* command, Kind kind, Arg& a) {
             if (t.empty() || t[0] != '+' || !toNumber(t.substr(1), a.number) || a.number < 0 ||
                 a.number > kMaxClockStep)
                 return s.fail(range);
-            // The clock counts in nanoseconds since 1970 and ends in 2262.
-            const auto room = LocalClock::time_point::max() - LocalClock::now();
+            // The clock counts the dates of 1900 to 2199 only.
+            const auto room = LocalClock::span(LocalClock::now(), LocalClock::latest());
             if (a.number >= std::chrono::duration<double>(room).count())
                 return s.fail(cmd + " \"" + t +
                               "\" would move the local clock past the last time it can hold");
@@ -632,6 +632,8 @@ int Automation::run(std::istream& in, const std::string& scriptName) {
         const LineRead got = readLine(in, line);
         if (got == LineRead::End) break;
         ++lineNo;
+        // An editor's byte-order mark at the start is not part of the first command.
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         if (got != LineRead::Line) {
             out_.flush();
             err_ << scriptName << ":" << lineNo << ": ";

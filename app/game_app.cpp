@@ -1,5 +1,7 @@
 #include "app/game_app.hpp"
 
+#include <sys/utsname.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
@@ -47,11 +49,47 @@ std::filesystem::path dataDirOf(const Options& options) {
     return options.dataDir.empty() ? PrefsStore::defaultDataDir() : std::filesystem::path(options.dataDir);
 }
 
+std::filesystem::path logFileOf(const Options& options) {
+    namespace fs = std::filesystem;
+    if (!options.dataDir.empty()) return fs::path(options.dataDir) / "kerbside.log";
+    // The XDG rules ignore a relative $XDG_STATE_HOME.
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "kerbside" / "kerbside.log";
+    const char* home = std::getenv("HOME");
+    if (home && *home && fs::path(home).is_absolute())
+        return fs::path(home) / ".local" / "state" / "kerbside" / "kerbside.log";
+    return {};
+}
+
+std::string missingHomeError(const Options& options) {
+    if (!dataDirOf(options).empty()) return "";
+    return "no folder for your progress: neither HOME nor XDG_DATA_HOME is set to an absolute path; set "
+           "HOME, or give --data-dir DIR";
+}
+
+std::string sessionHeader(const std::string& renderer) {
+    utsname u{};
+    const std::string platform =
+        uname(&u) == 0 ? std::string(u.sysname) + " " + u.release + " " + u.machine : std::string("unknown");
+    const std::string build = *KERBSIDE_BUILD ? KERBSIDE_BUILD : "default";
+    return std::string("session: kerbside ") + KERBSIDE_VERSION + ", build " + build + " (g++ " +
+           __VERSION__ + ", " + __DATE__ + "), platform " + platform + ", renderer " + renderer;
+}
+
 GameApp::GameApp(Options options) : options_(std::move(options)) {
     assetsDir_ = options_.assetsDir.empty() ? defaultAssetsDir() : std::filesystem::path(options_.assetsDir);
 }
 
 GameApp::~GameApp() {
+    // Progress kept in memory while the file could not be used gets a last try at the end, however the
+    // game ends (quit, a closed window, SIGTERM or SIGINT in the main loop).
+    if (prefs_.status() == PrefsStatus::NotSaving) {
+        if (prefs_.flush())
+            Log::info("preferences: the progress kept in memory was saved at exit");
+        else
+            Log::error("preferences: the progress kept in memory could not be saved at exit: " +
+                       prefs_.problem());
+    }
     // The renderer's GL objects go before the context.
     world_.reset();
     draw2d_.reset();
@@ -61,16 +99,20 @@ GameApp::~GameApp() {
     adnet::setSettings(adnetBefore_);
     consent::setSettings(consentBefore_);
     analytics::setSettings(analyticsBefore_);
+    if (linksLogged_) setLinkOpener(nullptr);
 }
 
 bool GameApp::start() {
     const std::filesystem::path dataDir = dataDirOf(options_);
-    Log::openFile(dataDir / "kerbside.log");
-    Log::info("game data from " + assetsDir_.string());
+    if (const std::filesystem::path log = logFileOf(options_); !log.empty()) Log::openFile(log);
+    Log::info(sessionHeader(window_ ? "OpenGL 3.3 on SDL's " + window_->driver() + " video driver"
+                                    : std::string("none (headless)")));
+    Log::debug("game data from " + assetsDir_.string());
     game::keys::keepProgress(prefs_);
     // Crash tests read which writes the store acknowledged.
     if (const char* v = std::getenv("KERBSIDE_LOG_SAVES"); v && std::string_view(v) == "1")
         prefs_.setLogWrites(true);
+    if (std::string why; !folderLock_.share(dataDir, why)) Log::error("data folder: " + why);
     prefs_.open(PrefsStore::fileIn(dataDir));
     Prefs::use(&prefs_);
 
@@ -89,6 +131,15 @@ bool GameApp::start() {
         LocalClock::set(LocalClock::now());  // a headless run's clock moves with its frames
     }
     if (options_.seed) Random::seed(*options_.seed);
+    // Without a window, or with a script at the controls, no player is there to see a browser open: the
+    // link is logged instead. An opener set by whoever runs the game (a test) is kept.
+    if ((!window_ || !options_.script.empty()) && !linkOpener()) {
+        setLinkOpener([](const std::string& url) {
+            Log::info("link " + url + " (not opened: no player at a window)");
+            return true;
+        });
+        linksLogged_ = true;
+    }
 
     registerAllTypes();
     world_ = std::make_unique<World>();
@@ -153,6 +204,7 @@ void GameApp::frame() {
         }
         lastFrame_ = now;
     }
+    prefs_.tryAgain();  // while progress waits in memory: a freed disk or a released lock is used soon
     saveNotice_.update(prefs_.status(), real);
     world_->frame(real);
     // Without a window nothing polls events, so the frame's pressed / released flags end here.

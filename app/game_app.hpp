@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/options.hpp"
+#include "app/reset_progress.hpp"
 #include "app/save_notice.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/prefs.hpp"
@@ -22,8 +23,16 @@ namespace kb::app {
 void registerAllTypes();
 // Where the game's data is when --assets does not say: beside an installed binary, else the sources'.
 std::filesystem::path defaultAssetsDir();
-// The folder of the player's store and log: --data-dir, else the user's data folder.
+// The folder of the player's store: --data-dir, else the user's data folder (empty when the
+// environment names none: no HOME and no XDG_DATA_HOME).
 std::filesystem::path dataDirOf(const Options& options);
+// The game's log: in the --data-dir folder when one is given, else $XDG_STATE_HOME/kerbside/, else
+// $HOME/.local/state/kerbside/ (empty when the environment names none).
+std::filesystem::path logFileOf(const Options& options);
+// What the user must do when the environment names no folder for the progress, or empty when it does.
+std::string missingHomeError(const Options& options);
+// The session's first log line: version, build, platform and renderer.
+std::string sessionHeader(const std::string& renderer);
 
 class GameApp {
 public:
@@ -59,7 +68,9 @@ private:
     adnet::Settings adnetBefore_;
     consent::Settings consentBefore_;
     analytics::Settings analyticsBefore_;
+    bool linksLogged_ = false;  // links are logged, not opened (no window, or a script plays)
     std::filesystem::path assetsDir_;
+    DataFolderLock folderLock_;  // held while the game runs: no reset moves the store from under it
     PrefsStore prefs_;
     SaveNotice saveNotice_;
     std::unique_ptr<World> world_;

@@ -61,6 +61,19 @@ int main(int argc, char** argv) {
         std::cout << "kerbside " << KERBSIDE_VERSION << "\n";
         return 0;
     }
+    if (const std::string missing = missingHomeError(*options); !missing.empty() && !options->autoplay) {
+        std::cerr << "kerbside: " << missing << "\n";
+        return 1;
+    }
+    if (!options->dataDir.empty() || !options->autoplay) {
+        if (const std::string tooLong = kb::PrefsStore::folderProblem(dataDirOf(*options));
+            !tooLong.empty()) {
+            std::cerr << "kerbside: " << tooLong << "; give a shorter --data-dir\n";
+            return 1;
+        }
+    }
+    kb::Log::setVerbose(options->verbose);
+    kb::Log::catchFatalSignals();
     if (options->resetProgress) {
         Ask ask;
         if (!options->headless)
@@ -72,10 +85,12 @@ int main(int argc, char** argv) {
 
     std::ifstream scriptFile;
     std::istream* script = nullptr;
-    if (!options->script.empty()) {
-        // Standard input through its file, so a read error on it is seen like one on a script file.
-        const std::string file = options->script == "-" ? "/dev/stdin" : options->script;
-        scriptFile.open(file);
+    if (options->script == "-") {
+        // Descriptor 0 itself: /dev/stdin cannot be opened again for a socket, nor for a pipe made by
+        // another user's process.
+        script = &std::cin;
+    } else if (!options->script.empty()) {
+        scriptFile.open(options->script);
         if (!scriptFile) {
             std::cerr << "kerbside: cannot read script \"" << options->script << "\"\n";
             return 2;

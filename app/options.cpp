@@ -15,9 +15,10 @@ const char* usage() {
            "  --seed N              seed of the random source\n"
            "  --script FILE|-       run automation commands from FILE or standard input\n"
            "  --assets DIR          load the game's data from DIR instead of assets/\n"
-           "  --data-dir DIR        keep the preferences store and the log in DIR\n"
+           "  --data-dir DIR        keep the preferences store and the log in DIR (by default the store is\n"
+           "                        in $XDG_DATA_HOME/kerbside, the log in $XDG_STATE_HOME/kerbside)\n"
            "  --device-ram MB       report MB of system memory\n"
-           "  --clock YYYY-MM-DDTHH:MM:SS   start the local clock at this local time\n"
+           "  --clock YYYY-MM-DDTHH:MM:SS   start the local clock at this local time (1900 to 2199)\n"
            "  --screenshot FILE     write the view as a PNG after some frames, then end (needs a window)\n"
            "  --screenshot-after N  frames before --screenshot (default 60)\n"
            "  --autoplay            play every level as a player would and report each (with --headless:\n"
@@ -26,12 +27,16 @@ const char* usage() {
            "  --autoplay-limit S    game seconds one screen or level may take in autoplay (default 900)\n"
            "  --reset-progress      start over: after a confirmation, move the stored progress aside (it is\n"
            "                        kept, never deleted) and end\n"
+           "  --verbose             show the log's debug lines on standard error too\n"
            "  --version             show the game's version\n"
            "  --help                show this text\n";
 }
 
 std::string fullUsage() {
-    return std::string(usage()) + adnet::settingsHelp() + consent::settingsHelp() + analytics::settingsHelp();
+    return std::string(usage()) + adnet::settingsHelp() + consent::settingsHelp() +
+           analytics::settingsHelp() +
+           "  --adnet, --consent and --analytics may each be given more than once: their lists are\n"
+           "  merged in order, a later key winning; a key given twice in one list is an error.\n";
 }
 
 namespace {
@@ -53,7 +58,8 @@ bool parseInt(const std::string& s, I& out) {
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     // The SDK options apply over defaults that depend on the whole command line: kept for the end.
-    std::string adnetText, consentText, analyticsText;
+    // Each may be given more than once: the lists apply in order, so a later key wins.
+    std::vector<std::string> adnetTexts, consentTexts, analyticsTexts;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         // An empty value would quietly mean the default (the home folder's data, no script), so it
@@ -72,6 +78,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--version") {
             o.version = true;
         } else if (a == "--reset-progress") {
@@ -108,8 +116,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--clock") {
             if (!value(o.clock)) return std::nullopt;
             LocalClock::time_point t;
-            if (!LocalClock::parseIso(o.clock, t)) {
-                error = "--clock needs a local time like 2026-12-29T10:00:00, not \"" + o.clock + "\"";
+            bool outside = false;
+            if (!LocalClock::parseIso(o.clock, t, &outside)) {
+                error = outside
+                            ? "--clock needs a time from 1900-01-01T00:00:00 to 2199-12-31T23:59:59 (the "
+                              "dates the game counts), not \"" +
+                                  o.clock + "\""
+                            : "--clock needs a local time like 2026-12-29T10:00:00, not \"" + o.clock + "\"";
                 return std::nullopt;
             }
         } else if (a == "--screenshot") {
@@ -129,11 +142,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
         } else if (a == "--adnet") {
-            if (!value(adnetText)) return std::nullopt;
+            if (!value(v)) return std::nullopt;
+            adnetTexts.push_back(v);
         } else if (a == "--consent") {
-            if (!value(consentText)) return std::nullopt;
+            if (!value(v)) return std::nullopt;
+            consentTexts.push_back(v);
         } else if (a == "--analytics") {
-            if (!value(analyticsText)) return std::nullopt;
+            if (!value(v)) return std::nullopt;
+            analyticsTexts.push_back(v);
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
@@ -161,18 +177,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     const struct {
         const char* option;
-        const std::string& text;
-        std::function<std::optional<std::string>()> parse;
+        const std::vector<std::string>& texts;
+        std::function<std::optional<std::string>(const std::string&)> parse;
     } sdks[] = {
-        {"--adnet", adnetText, [&] { return adnet::parseSettings(adnetText, o.adnet); }},
-        {"--consent", consentText, [&] { return consent::parseSettings(consentText, o.consent); }},
-        {"--analytics", analyticsText, [&] { return analytics::parseSettings(analyticsText, o.analytics); }},
+        {"--adnet", adnetTexts, [&](const std::string& t) { return adnet::parseSettings(t, o.adnet); }},
+        {"--consent", consentTexts,
+         [&](const std::string& t) { return consent::parseSettings(t, o.consent); }},
+        {"--analytics", analyticsTexts,
+         [&](const std::string& t) { return analytics::parseSettings(t, o.analytics); }},
     };
     for (const auto& sdk : sdks) {
-        if (sdk.text.empty()) continue;
-        if (auto bad = sdk.parse()) {
-            error = std::string(sdk.option) + " " + *bad;
-            return std::nullopt;
+        for (const std::string& text : sdk.texts) {
+            if (auto bad = sdk.parse(text)) {
+                error = std::string(sdk.option) + " " + *bad;
+                return std::nullopt;
+            }
         }
     }
     return o;

@@ -28,6 +28,7 @@ struct Options {
     bool autoplay = false;       // the game plays itself through every level
     double autoplayLimit = 900;  // game seconds one screen or level may take in autoplay
     bool resetProgress = false;  // ask, then move the store aside and end
+    bool verbose = false;        // debug lines on standard error too
     bool version = false;
     bool help = false;
     // The stand-in SDKs (--adnet, --consent, --analytics). With no player at the window (headless, a

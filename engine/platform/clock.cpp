@@ -1,5 +1,6 @@
 #include "engine/platform/clock.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -42,9 +43,17 @@ bool inRange(const Fields& f) {
            f.minute <= 59 && f.second >= 0 && f.second <= 59;
 }
 
+constexpr long long kEarliestUnix = -2208988800;  // 1900-01-01 00:00:00 UTC
+constexpr long long kLatestUnix = 7258118399;     // 2199-12-31 23:59:59 UTC
+
+system_clock::time_point clamped(system_clock::time_point t) {
+    return std::clamp(t, LocalClock::earliest(), LocalClock::latest());
+}
+
 // Local wall-clock fields to a time point. Refuses times the zone skips (a daylight-saving gap):
 // mktime would quietly move them, and the text would no longer say what the clock read.
-bool toTimePoint(const Fields& f, system_clock::time_point& out) {
+bool toTimePoint(const Fields& f, system_clock::time_point& out, bool* outside) {
+    if (outside) *outside = false;
     if (!inRange(f)) return false;
     std::tm tm{};
     tm.tm_year = f.year - 1900;
@@ -62,13 +71,11 @@ bool toTimePoint(const Fields& f, system_clock::time_point& out) {
         tm.tm_hour != f.hour || tm.tm_min != f.minute || tm.tm_sec != f.second) {
         return false;
     }
-    // system_clock counts nanoseconds, so it holds only about 1678 to 2261.
     using std::chrono::seconds;
-    constexpr auto kMin =
-        std::chrono::floor<seconds>(system_clock::time_point::min().time_since_epoch()).count() + 1;
-    constexpr auto kMax =
-        std::chrono::floor<seconds>(system_clock::time_point::max().time_since_epoch()).count();
-    if (t < kMin || t > kMax) return false;
+    if (t < kEarliestUnix || t > kLatestUnix) {
+        if (outside) *outside = true;
+        return false;
+    }
     out = system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(seconds(t)));
     return true;
 }
@@ -151,6 +158,31 @@ std::string currentPattern() {
 
 }  // namespace
 
+LocalClock::time_point LocalClock::earliest() {
+    return time_point(std::chrono::seconds(kEarliestUnix));
+}
+
+LocalClock::time_point LocalClock::latest() {
+    return time_point(std::chrono::seconds(kLatestUnix));
+}
+
+LocalClock::time_point LocalClock::later(time_point t, std::chrono::microseconds step) {
+    const auto from = std::chrono::duration_cast<std::chrono::microseconds>(clamped(t).time_since_epoch());
+    const auto lo = std::chrono::duration_cast<std::chrono::microseconds>(earliest().time_since_epoch());
+    const auto hi = std::chrono::duration_cast<std::chrono::microseconds>(latest().time_since_epoch());
+    // Compared before adding, so no step, however long, overflows.
+    if (step > hi - from) return latest();
+    if (step < lo - from) return earliest();
+    return time_point(std::chrono::duration_cast<system_clock::duration>(from + step));
+}
+
+std::chrono::microseconds LocalClock::span(time_point from, time_point to) {
+    using std::chrono::microseconds;
+    // Microseconds hold ±292,000 years, so any two clock values differ without overflow.
+    return std::chrono::duration_cast<microseconds>(to.time_since_epoch()) -
+           std::chrono::duration_cast<microseconds>(from.time_since_epoch());
+}
+
 LocalClock::time_point LocalClock::now() {
     ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
@@ -160,13 +192,13 @@ LocalClock::time_point LocalClock::now() {
 void LocalClock::set(time_point t) {
     ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
-    s.manual = t;
+    s.manual = clamped(t);
 }
 
 void LocalClock::advance(std::chrono::microseconds step) {
     ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
-    if (s.manual) *s.manual += step;
+    if (s.manual) *s.manual = later(*s.manual, step);
 }
 
 void LocalClock::reset() {
@@ -181,7 +213,8 @@ bool LocalClock::isManual() {
     return s.manual.has_value();
 }
 
-bool LocalClock::parseIso(std::string_view text, time_point& out) {
+bool LocalClock::parseIso(std::string_view text, time_point& out, bool* outside) {
+    if (outside) *outside = false;
     if (text.size() != 19) return false;
     if (text[10] != 'T' && text[10] != ' ') return false;
     Fields f;
@@ -192,7 +225,7 @@ bool LocalClock::parseIso(std::string_view text, time_point& out) {
                     lit('-') && readDigits(text, pos, 2, f.day) && sep() &&
                     readDigits(text, pos, 2, f.hour) && lit(':') && readDigits(text, pos, 2, f.minute) &&
                     lit(':') && readDigits(text, pos, 2, f.second);
-    return ok && toTimePoint(f, out);
+    return ok && toTimePoint(f, out, outside);
 }
 
 bool setDateTimePattern(std::string_view pattern) {
@@ -225,7 +258,8 @@ std::string formatGeneral(LocalClock::time_point t) {
     return out;
 }
 
-bool parseGeneral(std::string_view text, LocalClock::time_point& out) {
+bool parseGeneral(std::string_view text, LocalClock::time_point& out, bool* outside) {
+    if (outside) *outside = false;
     std::vector<Token> tokens;
     tokenize(currentPattern(), tokens);
     Fields f;
@@ -239,7 +273,7 @@ bool parseGeneral(std::string_view text, LocalClock::time_point& out) {
         }
     }
     if (pos != text.size()) return false;
-    return toTimePoint(f, out);
+    return toTimePoint(f, out, outside);
 }
 
 }  // namespace kb

@@ -1,9 +1,13 @@
 #pragma once
 
 // The engine's log: one line per message to standard error, optionally to a file, and kept in
-// memory so tests and automation can read what was reported.
+// memory so tests and automation can read what was reported. The file has a UTC timestamp on each
+// line, is capped (the previous file is kept as <file>.1), and gets a last line with a backtrace
+// when the game dies of a fatal signal. Debug lines go to the file; standard error shows them only
+// when asked (--verbose).
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,7 +15,7 @@
 
 namespace kb {
 
-enum class LogLevel { Info, Warn, Error };
+enum class LogLevel { Debug, Info, Warn, Error };
 
 std::string_view toString(LogLevel level);
 
@@ -28,14 +32,20 @@ public:
     // Memory keeps only the most recent lines; total() keeps counting past that.
     static constexpr std::size_t kMaxKeptLines = 10000;
 
+    // A file grown past this is moved to <file>.1 (replacing the one there) and started afresh.
+    static constexpr std::uintmax_t kDefaultFileCap = 1024 * 1024;
+
+    static void debug(std::string_view text) { write(LogLevel::Debug, text); }
     static void info(std::string_view text) { write(LogLevel::Info, text); }
     static void warn(std::string_view text) { write(LogLevel::Warn, text); }
     static void error(std::string_view text) { write(LogLevel::Error, text); }
     static void write(LogLevel level, std::string_view text);
 
     // Appends every later line to the file (its folder is created if needed) and flushes each line.
-    // Replaces a file opened before. On failure logs an error and returns false.
+    // A file already past the cap is moved to <file>.1 first. Replaces a file opened before. On
+    // failure logs an error and returns false.
     static bool openFile(const std::filesystem::path& path);
+    static void setFileCap(std::uintmax_t bytes);
     static void closeFile();
     // The file lines go to, empty when none is open.
     static std::filesystem::path filePath();
@@ -43,6 +53,12 @@ public:
     // Whether lines also go to standard error (on by default); tests turn it off.
     static void setEcho(bool on);
     static bool echo();
+    // Whether debug lines are echoed too (off by default).
+    static void setVerbose(bool on);
+
+    // From now on a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) writes a last line naming
+    // it, and a backtrace, to the log file and standard error, then takes its default action.
+    static void catchFatalSignals();
 
     // The kept lines, oldest first (a copy, so another thread may keep logging).
     static std::vector<LogLine> lines();

@@ -1,7 +1,9 @@
 #include "engine/platform/option_list.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace kb::options {
 
@@ -9,6 +11,7 @@ std::optional<std::string> forEachPair(
     std::string_view text,
     const std::function<std::optional<std::string>(std::string_view key, std::string_view value)>& take) {
     if (text.empty()) return "needs key=value pairs, not an empty text";
+    std::vector<std::string_view> seen;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = std::min(text.find(',', start), text.size());
@@ -16,6 +19,11 @@ std::optional<std::string> forEachPair(
         const std::size_t eq = pair.find('=');
         if (eq == std::string_view::npos || eq == 0 || eq + 1 == pair.size())
             return "needs key=value pairs, not \"" + std::string(pair) + "\"";
+        // Which of two values was meant cannot be told; a later option may override one on purpose.
+        const std::string_view key = pair.substr(0, eq);
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
+            return "gives \"" + std::string(key) + "\" twice in one list";
+        seen.push_back(key);
         if (auto error = take(pair.substr(0, eq), pair.substr(eq + 1))) return error;
         if (end == text.size()) return std::nullopt;
         start = end + 1;

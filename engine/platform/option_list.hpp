@@ -9,7 +9,7 @@
 namespace kb::options {
 
 // Calls `take` for each pair, in order; stops at the first error (a pair without "=", an empty key
-// or value, or what `take` returns).
+// or value, a key given twice, or what `take` returns).
 std::optional<std::string> forEachPair(
     std::string_view text,
     const std::function<std::optional<std::string>(std::string_view key, std::string_view value)>& take);

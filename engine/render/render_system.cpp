@@ -2,8 +2,13 @@
 
 #include <epoxy/gl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -694,10 +699,42 @@ bool RenderSystem::screenshot(const std::filesystem::path& file, std::string& er
         error = "the window has no size";
         return false;
     }
-    if (!stbi_write_png(file.string().c_str(), size.x, size.y, 4, px.data(), size.x * 4)) {
-        error = "cannot write " + file.generic_string();
+    return writePng(file, size.x, size.y, px.data(), error);
+}
+
+bool RenderSystem::writePng(const std::filesystem::path& file, int width, int height,
+                            const std::uint8_t* rgba, std::string& error) {
+    std::vector<unsigned char> png;
+    auto append = [](void* to, void* data, int size) {
+        auto* bytes = static_cast<unsigned char*>(data);
+        static_cast<std::vector<unsigned char>*>(to)->insert(
+            static_cast<std::vector<unsigned char>*>(to)->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba, width * 4)) {
+        error = "cannot make a PNG of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
         return false;
     }
+    auto failed = [&](const char* what, int fd) {
+        error = std::string("cannot ") + what + " " + file.string() + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        // A cut PNG would pass for a picture; one that is not a regular file (a device) is left alone.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+        return false;
+    };
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failed("open", -1);
+    for (std::size_t done = 0; done < png.size();) {
+        const ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return failed("write", fd);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return failed("write", fd);
+    if (::close(fd) != 0) return failed("write", -1);
     return true;
 }
 

@@ -44,6 +44,10 @@ public:
     void draw(glm::ivec2 size);
     // Draws the current state and writes it as a PNG. False with `error` when it cannot be written.
     bool screenshot(const std::filesystem::path& file, std::string& error);
+    // Writes RGBA rows (top row first) as a PNG, checking every write and the close: false with
+    // `error` naming the file and the reason ("No space left on device"), and no cut file left.
+    static bool writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba,
+                         std::string& error);
     // The current state as RGBA rows, top row first (tests sample it).
     std::vector<std::uint8_t> capture(glm::ivec2& size);
 

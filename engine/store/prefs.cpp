@@ -45,7 +45,10 @@ public:
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;
+// Another program (a backup or sync tool, a second game) may hold the write lock. A short wait covers
+// a second game's own writes; past it the store keeps the value in memory and tries again later, so a
+// frame is never held up for long.
+constexpr int kBusyTimeoutMs = 50;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)";
@@ -498,6 +501,14 @@ std::string explained(const fs::path& file, const std::string& reason) {
     return why.empty() ? reason : why + " (" + reason + ")";
 }
 
+// SQLite calls a full disk "disk I/O error" when the log or shared-memory file cannot grow: say so.
+std::string explainedWrite(int rc, int systemErrno, const std::string& error) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && systemErrno == ENOSPC))
+        return "the disk is full (" + error + ")";
+    return error;
+}
+
 // What can still be read of a file the store cannot use, so the session goes on with the player's
 // progress; nothing when it cannot be read either.
 std::vector<PrefsStore::Entry> readableRows(const fs::path& file) {
@@ -540,8 +551,19 @@ fs::path PrefsStore::defaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "kerbside";
     const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".local" / "share" / "kerbside";
-    return fs::path(".local") / "share" / "kerbside";
+    if (home && *home && fs::path(home).is_absolute())
+        return fs::path(home) / ".local" / "share" / "kerbside";
+    return {};
+}
+
+std::string PrefsStore::folderProblem(const fs::path& dataDir) {
+    std::error_code ec;
+    fs::path full = fs::absolute(dataDir, ec);
+    if (ec) full = dataDir;
+    const std::size_t bytes = full.string().size();
+    if (bytes <= kMaxFolderBytes) return "";
+    return "the data folder's path is " + std::to_string(bytes) + " bytes long, more than the " +
+           std::to_string(kMaxFolderBytes) + " its store can use: " + full.string();
 }
 
 PrefsStore::PrefsStore() {
@@ -583,11 +605,13 @@ bool PrefsStore::open(const fs::path& given) {
     std::error_code ec;
     target_ = fs::absolute(given, ec);
     if (ec) target_ = given;
-    std::string reason;
+    std::string reason = folderProblem(target_.parent_path());
     bool fresh = false;
-    if (auto c = connect(reason, fresh)) {
-        conn_ = std::move(c);
-        return true;
+    if (reason.empty()) {
+        if (auto c = connect(reason, fresh)) {
+            conn_ = std::move(c);
+            return true;
+        }
     }
     goOffline(reason, nullptr);
     return false;
@@ -657,9 +681,21 @@ void PrefsStore::noteChange(std::string_view key) {
     changed_.emplace(std::string(key), fetch(*conn_, key));
 }
 
+void PrefsStore::tryAgain() {
+    if (status() == PrefsStatus::NotSaving) retry();
+}
+
+bool PrefsStore::flush() {
+    if (status() == PrefsStatus::NotSaving) {
+        lastTry_ = {};
+        retry();
+    }
+    return status() != PrefsStatus::NotSaving;
+}
+
 void PrefsStore::retry() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastTry_ < retryInterval_) return;
+    if (lastTry_ != std::chrono::steady_clock::time_point{} && now - lastTry_ < retryInterval_) return;
     lastTry_ = now;
     std::string reason;
     bool fresh = false;
@@ -671,6 +707,8 @@ void PrefsStore::retry() {
     const std::size_t written = fresh ? all().size() : changed_.size();
     if (!writeBack(*file, fresh)) return;
     conn_ = std::move(file);
+    // On a disk that just had room again, the write-ahead log must not take it back.
+    sqlite3_wal_checkpoint_v2(conn_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     changed_.clear();
     problem_.clear();
     misread_.clear();
@@ -800,11 +838,11 @@ bool PrefsStore::change(std::string_view what, std::optional<std::string_view> k
             return true;
         }
         const std::string error = conn_->error();
-        if (busy(rc)) {
-            Log::error("preferences (" + where() + "): could not " + subject + ": " + error);
-            return false;
-        }
-        goOffline("could not " + subject + ": " + error, conn_.get());
+        goOffline(
+            busy(rc)
+                ? "could not " + subject + ": another program holds the file's lock (" + error + ")"
+                : "could not " + subject + ": " + explainedWrite(rc, sqlite3_system_errno(conn_->db), error),
+            conn_.get());
         if (!conn_) return false;
     }
     if (key) {

@@ -3,8 +3,9 @@
 // The preferences store: typed key-value pairs (int, float, text) in an SQLite file in the user's
 // data folder. Every write is committed before it returns, so a crash loses no acknowledged write.
 // Only a damaged file is moved aside and replaced by an empty store. A file that cannot be used for
-// now (no permission, a folder in the way, a full disk) is left as it is: the store keeps the values
-// in memory, tries the file again on later writes, and once it opens writes what changed meanwhile.
+// now (no permission, a folder in the way, a full disk, another program holding its lock) is left as
+// it is: the store keeps the values in memory, tries the file again on later writes, on tryAgain() and
+// flush(), and once it opens writes what changed meanwhile.
 
 #include <chrono>
 #include <filesystem>
@@ -55,8 +56,14 @@ public:
     static constexpr std::string_view kFileName = "prefs.sqlite";
     static constexpr std::chrono::milliseconds kRetryInterval{3000};
 
-    // $XDG_DATA_HOME/kerbside, else $HOME/.local/share/kerbside.
+    // $XDG_DATA_HOME/kerbside, else $HOME/.local/share/kerbside; empty when neither is set (an
+    // absolute $XDG_DATA_HOME or a $HOME): never a folder relative to wherever the game started.
     static std::filesystem::path defaultDataDir();
+    // SQLite names its files by full path, up to 512 bytes with the "-journal" ending: a data folder
+    // longer than this cannot hold a store.
+    static constexpr std::size_t kMaxFolderBytes = 480;
+    // Why `dataDir` cannot hold a store (its absolute path is too long), or empty when it can.
+    static std::string folderProblem(const std::filesystem::path& dataDir);
     // The store's file in a data folder.
     static std::filesystem::path fileIn(const std::filesystem::path& dataDir) { return dataDir / kFileName; }
     // Moves a store's file, with its write-ahead log, to <file>.<label>-<UTC time> (for a player who
@@ -111,6 +118,12 @@ public:
     bool hasKey(std::string_view key) const;
     bool remove(std::string_view key);
     bool removeAll();
+
+    // While the store cannot save: tries the file again once the retry interval has passed since the
+    // last try (the game calls this every frame, so freed space or a released lock is used soon).
+    void tryAgain();
+    // Tries the file again now, whatever the interval (at exit). Returns whether nothing is left unsaved.
+    bool flush();
 
     // Moves committed writes from the write-ahead log into the main file. Writes are durable
     // without it; this only keeps the log short. A store that cannot save tries the file again.

@@ -17,9 +17,21 @@ DateTimeExtension::DateTime DateTimeExtension::GetSavedDate(const std::string& k
     if (!stored.exists()) return now;
     const std::string text = stored.get();
     DateTime saved;
-    if (parseGeneral(text, saved)) return saved;
-    Log::error("stored \"" + key + "\" \"" + Log::printable(text) +
-               "\" is not a date and time of the pattern " + dateTimePattern() +
+    bool outside = false;
+    std::string why;
+    if (parseGeneral(text, saved, &outside)) {
+        // A claim stores at most 24 hours ahead; a clock set back a little may add to that, but a
+        // date days ahead would lock the reward for as long while the countdown shows under a day.
+        if (LocalClock::span(now, saved) <= DateTimeExtension::kFurthestAhead) return saved;
+        why = "lies more than " +
+              std::to_string(duration_cast<hours>(DateTimeExtension::kFurthestAhead).count()) +
+              " hours ahead of the clock (" + formatGeneral(now) + ")";
+    } else if (outside) {
+        why = "lies outside the dates the game counts (1900 to 2199)";
+    } else {
+        why = "is not a date and time of the pattern " + dateTimePattern();
+    }
+    Log::error("stored \"" + key + "\" \"" + Log::printable(text) + "\" " + why +
                "; the daily reward is due now");
     return now;
 }
@@ -61,7 +73,7 @@ void Timer24hrs::update() {
 }
 
 void Timer24hrs::ClaimReward() {
-    DateTimeExtension::SaveDate(LocalClock::now() + minutes(1440), "SavedDate");
+    DateTimeExtension::SaveDate(LocalClock::later(LocalClock::now(), minutes(1440)), "SavedDate");
     stopAllSequences();
     startSequence(CheckTimer());
 }
@@ -72,7 +84,7 @@ Sequence Timer24hrs::CheckTimer() {
 
 Sequence Timer24hrs::checkTimer(Ref<Timer24hrs> self) {
     const DateTimeExtension::DateTime SavedTime = DateTimeExtension::GetSavedDate("SavedDate");
-    auto RemaningTime = duration_cast<microseconds>(SavedTime - LocalClock::now());
+    auto RemaningTime = LocalClock::span(LocalClock::now(), SavedTime);
     if (RemaningTime > microseconds::zero()) {
         self->txt_timer->setText("No Reward!!");
         self->Claimbtn->setInteractable(false);
@@ -85,7 +97,7 @@ Sequence Timer24hrs::checkTimer(Ref<Timer24hrs> self) {
     }
     co_await watch(self);  // the countdown ends with its screen
     while (RemaningTime > microseconds::zero()) {
-        RemaningTime = duration_cast<microseconds>(SavedTime - LocalClock::now());
+        RemaningTime = LocalClock::span(LocalClock::now(), SavedTime);
         self->txt_timer1->setText(countdownText(RemaningTime));
         co_await wait(1);
     }

@@ -18,8 +18,11 @@ public:
     // Stores `_date` under `Key` as the culture's date-and-time text.
     static void SaveDate(DateTime _date, const std::string& Key);
     // The stored moment under `key`, or now when there is none. Text that does not read back (damaged,
-    // or written under another culture) counts as now, so the reward falls due, with one error line.
+    // or written under another culture), a date the clock cannot count or one more than
+    // kFurthestAhead ahead counts as now, so the reward falls due, with one error line.
     static DateTime GetSavedDate(const std::string& key);
+    // A claim stores 24 hours ahead; a day more leaves room for a clock set back by hand.
+    static constexpr std::chrono::hours kFurthestAhead{48};
 };
 
 class Timer24hrs : public Behaviour {

@@ -44,22 +44,25 @@ std::optional<PrefsStore::Value> dayCount(const PrefsStore::Change& c) {
 
 int IntKey::get() const {
     const int value = Prefs::get().getInt(name, absent);
-    if (value >= least) return value;
+    if (value >= least && value <= most) return value;
+    const int kept = value < least ? least : most;
     // Read every frame by some screens: report each value found once.
     static std::map<std::string, int, std::less<>> reported;
     const auto [it, added] = reported.try_emplace(name, value);
     if (added || it->second != value) {
         it->second = value;
-        Log::error("stored \"" + std::string(name) + "\" is " + std::to_string(value) + ", below " +
-                   std::to_string(least) + "; reading it as " + std::to_string(least));
+        Log::error("stored \"" + std::string(name) + "\" is " + std::to_string(value) +
+                   (value < least ? ", below " : ", above ") + std::to_string(kept) + "; reading it as " +
+                   std::to_string(kept));
     }
-    return least;
+    return kept;
 }
 void IntKey::set(int value) const {
-    if (value < least) {
+    if (value < least || value > most) {
+        const int kept = value < least ? least : most;
         Log::error("\"" + std::string(name) + "\" cannot be " + std::to_string(value) + "; storing " +
-                   std::to_string(least));
-        value = least;
+                   std::to_string(kept));
+        value = kept;
     }
     Prefs::get().setInt(name, value);
 }

@@ -15,8 +15,10 @@ namespace kb::game {
 struct IntKey {
     const char* name;
     int absent;
-    // A stored value below this reads as it (reported once), and a write below it stores it.
+    // A stored value outside least..most reads as the nearer end (reported once per value), and a
+    // write outside it stores that end.
     int least = std::numeric_limits<int>::min();
+    int most = std::numeric_limits<int>::max();
     int get() const;
     void set(int value) const;
     bool exists() const;
@@ -43,11 +45,12 @@ namespace keys {
 // Cash balance; + 1000 per completed level, - the price of a hired driver. Never negative.
 inline constexpr IntKey TotalCash{"TotalCash", 0, 0};
 // City progress: the furthest unlocked city level (counted from 0).
-inline constexpr IntKey Level{"Level", 0};
+inline constexpr int kLevelsPerCampaign = 10;
+inline constexpr IntKey Level{"Level", 0, 0, kLevelsPerCampaign};
 // Snow progress, as "Level" for the snow campaign.
-inline constexpr IntKey Snow{"Snow", 0};
+inline constexpr IntKey Snow{"Snow", 0, 0, kLevelsPerCampaign};
 // The chosen bus livery, 0 to 6.
-inline constexpr IntKey counter{"counter", 0};
+inline constexpr IntKey counter{"counter", 0, 0, 6};
 // Music and effects volume, 0 to 1.
 inline constexpr FloatKey Music{"Music", 0.0f};
 inline constexpr FloatKey Sound{"Sound", 0.0f};
@@ -55,7 +58,8 @@ inline constexpr FloatKey Sound{"Sound", 0.0f};
 inline constexpr TextKey name{"name", ""};
 inline constexpr TextKey Company{"Company", ""};
 // The selected driver: the index of the last driver hired.
-inline constexpr IntKey prof{"prof", 0};
+inline constexpr int kDrivers = 5;
+inline constexpr IntKey prof{"prof", 0, 0, kDrivers - 1};
 // A profile picture choice counted from 1 (1 to 5); nothing in the game writes it.
 inline constexpr IntKey p{"p", 0};
 // 1 once the player has passed the profile's welcome step.

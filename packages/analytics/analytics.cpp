@@ -88,6 +88,8 @@ private:
         return folder_.empty() ? std::string()
                                : (std::filesystem::path(folder_) / "analytics-events.log").string();
     }
+    static constexpr off_t kMaxFileBytes = 1024 * 1024;
+
     bool openFile() {
         std::error_code ec;
         std::filesystem::create_directories(folder_, ec);
@@ -97,11 +99,43 @@ private:
             Log::error("analytics: cannot open " + p + ": " + std::strerror(errno));
             return false;
         }
-        // Cut a line a crash left unfinished, back to the end of the last whole one.
-        const off_t size = ::lseek(fd_, 0, SEEK_END);
+        off_t size = ::lseek(fd_, 0, SEEK_END);
+        if (size > kMaxFileBytes) {
+            // Grown past what one game's events make (or damaged, a huge file without lines): kept
+            // beside it, and a fresh file started, so the start never reads all of it.
+            const std::string previous = p + ".1";
+            closeFile();
+            if (::rename(p.c_str(), previous.c_str()) != 0) {
+                Log::error("analytics: cannot move " + p + " aside: " + std::strerror(errno));
+                return false;
+            }
+            Log::warn("analytics: " + p + " was over " + std::to_string(kMaxFileBytes) +
+                      " bytes; moved it to " + previous + " and started afresh");
+            fd_ = ::open(p.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (fd_ < 0) {
+                Log::error("analytics: cannot open " + p + ": " + std::strerror(errno));
+                return false;
+            }
+            size = 0;
+        }
+        // Cut a line a crash left unfinished, back to the end of the last whole one, reading back in
+        // blocks (the file is at most kMaxFileBytes).
         off_t keep = size;
-        char c = '\n';
-        while (keep > 0 && ::pread(fd_, &c, 1, keep - 1) == 1 && c != '\n') --keep;
+        bool found = false;
+        char block[4096];
+        while (keep > 0 && !found) {
+            const off_t from =
+                keep > static_cast<off_t>(sizeof block) ? keep - static_cast<off_t>(sizeof block) : 0;
+            const ssize_t n = ::pread(fd_, block, static_cast<std::size_t>(keep - from), from);
+            if (n <= 0) break;
+            for (ssize_t i = n; i > 0 && !found; --i) {
+                if (block[i - 1] == '\n') {
+                    keep = from + i;
+                    found = true;
+                }
+            }
+            if (!found) keep = from;
+        }
         if (keep != size) {
             Log::warn("analytics: " + p + " ended in a line cut short; it is dropped");
             if (::ftruncate(fd_, keep) != 0)

@@ -89,6 +89,58 @@ INSTANTIATE_TEST_SUITE_P(
                     TapCase{"FieldOnTop", Widget::Field, "type Screen/Go hi", -1, true, 0, ""}),
     [](const testing::TestParamInfo<TapCase>& i) { return std::string(i.param.name); });
 
+// A hidden or disabled widget is no error: a player sees nothing to tap, drag or type into, and nothing
+// happens, the same for all three commands (docs/automation.md).
+TEST(ScriptTapsOnHiddenWidgets, DoNothingAndGoOn) {
+    const struct {
+        Widget widget;
+        const char* command;
+        bool disableInstead;  // the component disabled, the object shown
+    } cases[] = {
+        {Widget::Button, "press Screen/Go", false},    {Widget::Slider, "slide Screen/Go 0.5", false},
+        {Widget::Field, "type Screen/Go hi", false},   {Widget::Button, "press Screen/Go", true},
+        {Widget::Slider, "slide Screen/Go 0.5", true}, {Widget::Field, "type Screen/Go hi", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.disableInstead ? " (disabled)" : " (hidden)"));
+        test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
+        ASSERT_TRUE(game.app->start());
+        World& w = game.app->world();
+        Object* canvas = w.createObject("Screen");
+        w.addComponent<UiRect>(canvas);
+        Object* go = w.createObject("Go", canvas);
+        w.addComponent<UiRect>(go)->setOffsets({-100, -40, 100, 40});
+        w.addComponent<Image>(go);
+        Component* widget = nullptr;
+        Slider* slider = nullptr;
+        InputField* field = nullptr;
+        if (c.widget == Widget::Button) {
+            widget = w.addComponent<Button>(go);
+        } else if (c.widget == Widget::Slider) {
+            widget = slider = w.addComponent<Slider>(go);
+        } else {
+            widget = field = w.addComponent<InputField>(go);
+        }
+        if (c.disableInstead)
+            widget->setEnabled(false);
+        else
+            go->setActive(false);
+        game.app->frame();
+        std::istringstream script(std::string(c.command) + "\nprint world\n");
+        std::ostringstream out, err;
+        Automation automation(*game.app, out, err);
+        EXPECT_EQ(automation.run(script, "hidden.txt"), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_NE(out.str(), "") << "the script went on to its next line";
+        if (slider) {
+            EXPECT_EQ(slider->value(), 0.0f);
+        }
+        if (field) {
+            EXPECT_EQ(field->text(), "");
+        }
+    }
+}
+
 // An ad or the consent form over a widget takes the tap a player would make there.
 TEST(ScriptTapsUnderAds, AWidgetUnderABannerOrAFullScreenAdCannotBeReached) {
     test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
@@ -299,14 +351,23 @@ TEST(ScriptFiles, AnUnreadableScriptStopsTheRun) {
     }
 }
 
-TEST(ScriptFiles, ALineAtTheLimitAndALastLineWithoutNewlineRun) {
-    test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
-    ASSERT_TRUE(game.app->start());
-    std::istringstream in("#" + std::string(4095, 'a') + "\nprint world");
-    std::ostringstream out, err;
-    Automation automation(*game.app, out, err);
-    EXPECT_EQ(automation.run(in, "ok.txt"), 0) << err.str();
-    EXPECT_NE(out.str().find("\"scene\":\"Demo\""), std::string::npos) << out.str();
+// A line at the limit, a last line without newline, and an editor's byte-order mark before the first
+// command run as written.
+TEST(ScriptFiles, ALineAtTheLimitALastLineWithoutNewlineAndAByteOrderMarkRun) {
+    for (const std::string& script : {"#" + std::string(4095, 'a') + "\nprint world",
+                                      std::string("\xEF\xBB\xBF"
+                                                  "frames 1\nprint world\n"),
+                                      std::string("\xEF\xBB\xBF"
+                                                  "print world")}) {
+        SCOPED_TRACE(script.substr(0, 20));
+        test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
+        ASSERT_TRUE(game.app->start());
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        Automation automation(*game.app, out, err);
+        EXPECT_EQ(automation.run(in, "ok.txt"), 0) << err.str();
+        EXPECT_NE(out.str().find("\"scene\":\"Demo\""), std::string::npos) << out.str();
+    }
 }
 
 // Loads scene `scene` at its update number `update`, as a splash screen moves on by itself.

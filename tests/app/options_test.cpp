@@ -36,6 +36,12 @@ const BadCommandLine badCommandLines[] = {
     {{"--screenshot-after", "0"}, "--screenshot-after needs a number of frames, 1 or more, not \"0\""},
     {{"--clock", "2026-02-30T10:00:00"},
      "--clock needs a local time like 2026-12-29T10:00:00, not \"2026-02-30T10:00:00\""},
+    {{"--clock", "2262-04-11T23:47:16"},
+     "--clock needs a time from 1900-01-01T00:00:00 to 2199-12-31T23:59:59 (the dates the game counts), not "
+     "\"2262-04-11T23:47:16\""},
+    {{"--clock", "1677-09-21T00:25:31"},
+     "--clock needs a time from 1900-01-01T00:00:00 to 2199-12-31T23:59:59 (the dates the game counts), not "
+     "\"1677-09-21T00:25:31\""},
     {{"--bogus"}, "unknown option \"--bogus\""},
     {{"--reset-progress", "--script", "-"}, "--reset-progress only resets: start the game again afterwards"},
     {{"--autoplay", "--reset-progress"}, "--reset-progress only resets: start the game again afterwards"},
@@ -59,6 +65,11 @@ const BadCommandLine badCommandLines[] = {
      "--analytics status needs one of available, disabled, invalid, missing, permission, updaterequired, "
      "updating, other (or 0 to 7), not \"8\""},
     {{"--analytics", "=3"}, "--analytics needs key=value pairs, not \"=3\""},
+    {{"--adnet", "fill=0,latency=1,fill=1"}, "--adnet gives \"fill\" twice in one list"},
+    {{"--consent", "status=required", "--consent", "status=obtained,status=unknown"},
+     "--consent gives \"status\" twice in one list"},
+    {{"--analytics", "status=missing", "--analytics", "colour=red"},
+     "--analytics unknown key \"colour\" (status, latency)"},
 };
 
 TEST(Options, ABadCommandLineNamesTheOption) {
@@ -106,6 +117,18 @@ TEST(Options, TheStandInSdksGetTheirSettingsOverDefaultsForWhoeverPlays) {
     EXPECT_EQ(window->consent.answer, consent::Settings::Answer::Wait);
     EXPECT_EQ(window->consent.status, 3) << "a normal run: consent obtained";
     EXPECT_TRUE(window->adnet.fill);
+    // A repeated option adds its keys to the earlier ones; a later key wins.
+    auto repeated = parseOptions(
+        {"--adnet", "fill=0,latency=1", "--adnet", "latency=2", "--consent", "status=required", "--consent",
+         "error=load", "--analytics", "status=missing", "--analytics", "latency=3", "--headless"},
+        error);
+    ASSERT_TRUE(repeated.has_value()) << error;
+    EXPECT_FALSE(repeated->adnet.fill) << "fill=0 of the first --adnet is kept";
+    EXPECT_EQ(repeated->adnet.latency, 2);
+    EXPECT_EQ(repeated->consent.status, 2);
+    EXPECT_EQ(repeated->consent.error, consent::Settings::Fail::Load);
+    EXPECT_EQ(repeated->analytics.status, 3);
+    EXPECT_EQ(repeated->analytics.latency, 3);
     auto scripted = parseOptions({"--script", "-"}, error);
     ASSERT_TRUE(scripted.has_value());
     EXPECT_EQ(scripted->adnet.autoClose, 3);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "engine/store/prefs.hpp"
+#include "tests/support/headless_game.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace kb::app {
@@ -63,6 +65,30 @@ TEST(ResetProgress, MovesTheStoreAsideOnlyWhenThePlayerSaysYes) {
             EXPECT_TRUE(moved.empty());
             ASSERT_TRUE(after.open(PrefsStore::fileIn(dir.path())));
             EXPECT_EQ(after.getInt("Level"), 5);
+        }
+    }
+}
+
+// A reset while a game runs on the same folder would move the store from under it, and that game's
+// later writes with it: it is refused, with a clear message, until the game has ended.
+TEST(ResetProgress, IsRefusedWhileAGameRunsOnTheFolder) {
+    test::QuietLog quiet;
+    auto game = std::make_unique<test::HeadlessGame>();
+    ASSERT_TRUE(game->app->start());
+    const fs::path dir = game->data.path();
+    game->app->prefs().setInt("Level", 4);
+    const Ask yes = [](const std::string&) { return std::optional<bool>(true); };
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "while the game runs" : "after it ended");
+        if (!running) game->app.reset();
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(resetProgress(dir, yes, in, out, err), running ? 1 : 0) << err.str();
+        EXPECT_EQ(fs::exists(PrefsStore::fileIn(dir)), running);
+        EXPECT_EQ(filesIn(dir, "prefs.sqlite.reset-").size(), running ? 0u : 1u);
+        if (running) {
+            EXPECT_EQ(err.str(), "kerbside: a game is running on " + dir.string() +
+                                     ": close it first, then reset (your progress is kept as it was)\n");
         }
     }
 }

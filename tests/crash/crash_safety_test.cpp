@@ -1,7 +1,9 @@
 // The game killed at random moments while it completes levels: after each kill the store must open,
 // pass SQLite's integrity check, hold every write the game acknowledged, and show no progress key
-// ("Level", "Snow", "TotalCash") going backwards. KERBSIDE_CRASH_KILLS sets the number of kills (200
-// by default), KERBSIDE_CRASH_SEED the seed of the moments.
+// ("Level", "Snow", "TotalCash") going backwards. In a third of the runs another program holds the
+// store's write lock for a while (a backup or sync tool): the game keeps its progress in memory and
+// saves it once the lock is free. KERBSIDE_CRASH_KILLS sets the number of kills (200 by default),
+// KERBSIDE_CRASH_SEED the seed of the moments.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +65,7 @@ struct Tally {
     int lost = 0;
     int backwards = 0;
     int acknowledged = 0;
+    int locked = 0;                     // runs during which another program held the store's lock
     std::vector<std::string> problems;  // the first few, for the failure message
 
     void problem(int& counter, std::string text) {
@@ -88,10 +92,49 @@ bool parseSaved(const std::string& line, std::string& key, std::string& value) {
     return true;
 }
 
+// Another program that holds the store's write lock from `from` seconds for `hold` seconds (or until
+// the run ends), as a backup or sync tool would.
+struct LockHold {
+    double from = 0, hold = 0;
+};
+
+class LockHolder {
+public:
+    LockHolder(const fs::path& file, std::optional<LockHold> hold) {
+        if (!hold) return;
+        thread_ = std::thread([this, file, h = *hold] {
+            if (!sleepUnlessDone(h.from)) return;
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                sqlite3_busy_timeout(db, 1000);
+                if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                    sleepUnlessDone(h.hold);
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                }
+            }
+            sqlite3_close(db);
+        });
+    }
+    ~LockHolder() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    bool sleepUnlessDone(double seconds) {
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(seconds));
+        while (!done_ && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !done_;
+    }
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 // Starts the game; kills it `killAfter` seconds in, or `delay` after its `afterAcks`-th
-// acknowledged write, whichever is set.
+// acknowledged write, whichever is set; `lock` has another program hold the store's lock meanwhile.
 Run runGame(const fs::path& dataDir, const fs::path& script, std::optional<double> killAfter, int afterAcks,
-            std::chrono::microseconds delay) {
+            std::chrono::microseconds delay, std::optional<LockHold> lock = std::nullopt) {
     Run run;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return run;
@@ -120,6 +163,7 @@ Run runGame(const fs::path& dataDir, const fs::path& script, std::optional<doubl
     }
 
     const auto started = Clock::now();
+    LockHolder holder(dataDir / "prefs.sqlite", lock);
     std::optional<Clock::time_point> deadline;
     if (killAfter)
         deadline =
@@ -216,7 +260,13 @@ void killChain(int chain, int kills, unsigned seed, Tally& tally) {
         const std::optional<double> at =
             anyMoment ? std::optional<double>(std::uniform_real_distribution<double>(0, span)(rng))
                       : std::nullopt;
-        const Run run = runGame(data, script, at, afterAcks, delay);
+        std::optional<LockHold> lock;
+        if (i > 0 && rng() % 3 == 0) {
+            lock = LockHold{std::uniform_real_distribution<double>(0, span)(rng),
+                            std::uniform_real_distribution<double>(0.2, 2.0)(rng)};
+            ++tally.locked;
+        }
+        const Run run = runGame(data, script, at, afterAcks, delay, lock);
         if (i == 0 && run.ackSeconds.size() >= 4) span = 1.5 * run.ackSeconds[3];
         const std::string where = "chain " + std::to_string(chain) + " kill " + std::to_string(i) + ": ";
         if (!run.killed) tally.problem(tally.unloadable, where + "the game ended before it was killed");
@@ -279,11 +329,13 @@ TEST(CrashSafety, KilledAtRandomMomentsTheStoreKeepsEveryAcknowledgedWrite) {
         all.lost += t.lost;
         all.backwards += t.backwards;
         all.acknowledged += t.acknowledged;
+        all.locked += t.locked;
         all.problems.insert(all.problems.end(), t.problems.begin(), t.problems.end());
     }
-    std::cout << "kills " << all.kills << ", acknowledged writes " << all.acknowledged
-              << ", unloadable stores " << all.unloadable << ", lost acknowledged writes " << all.lost
-              << ", backwards steps " << all.backwards << " (seed " << seed << ")\n";
+    std::cout << "kills " << all.kills << " (" << all.locked << " with the lock held by another program)"
+              << ", acknowledged writes " << all.acknowledged << ", unloadable stores " << all.unloadable
+              << ", lost acknowledged writes " << all.lost << ", backwards steps " << all.backwards
+              << " (seed " << seed << ")\n";
     std::string detail;
     for (const std::string& p : all.problems) detail += p + "\n";
     EXPECT_EQ(all.kills, kills);

@@ -32,11 +32,14 @@ public:
     Guard& operator=(const Guard&) = delete;
 };
 
-// The log off standard error while the guard lives; its echo and its file are as before afterwards.
+// The log off standard error while the guard lives; its echo and its file are as before afterwards,
+// debug lines not echoed and the file's cap the default one.
 class QuietLog : Guard {
 public:
     QuietLog() : echo_(Log::echo()), file_(Log::filePath()) { Log::setEcho(false); }
     ~QuietLog() {
+        Log::setVerbose(false);
+        Log::setFileCap(Log::kDefaultFileCap);
         if (Log::filePath() != file_) {
             if (file_.empty())
                 Log::closeFile();

@@ -130,12 +130,23 @@ TEST_F(ZoneTest, ParseGeneralRejectsAnythingButTheExactForm) {
     TimePoint out;
     EXPECT_FALSE(parseGeneral(std::string_view("12/29/2026 10:00:00\0", 20), out));
     EXPECT_TRUE(parseGeneral("02/29/2024 00:00:00", out));
-    // Dates the clock cannot hold are refused, not wrapped around.
-    EXPECT_TRUE(parseGeneral("01/01/2262 00:00:00", out));
-    EXPECT_FALSE(parseGeneral("12/31/2262 23:59:59", out));
-    EXPECT_FALSE(parseGeneral("12/31/9999 23:59:59", out));
-    EXPECT_TRUE(parseGeneral("01/01/1678 00:00:00", out));
-    EXPECT_FALSE(parseGeneral("01/01/1677 00:00:00", out));
+    // Dates outside the range the game counts are refused (and said to be so), not wrapped around.
+    const struct {
+        const char* text;
+        bool read;
+    } ends[] = {
+        {"01/02/1900 00:00:00", true},  {"12/30/2199 23:59:59", true},  {"12/31/1899 00:00:00", false},
+        {"01/02/2200 00:00:00", false}, {"04/12/2262 00:00:00", false}, {"12/31/9999 23:59:59", false},
+        {"01/01/1677 00:00:00", false},
+    };
+    for (const auto& c : ends) {
+        bool outside = true;
+        EXPECT_EQ(parseGeneral(c.text, out, &outside), c.read) << c.text;
+        EXPECT_EQ(outside, !c.read) << c.text;
+    }
+    bool outside = true;
+    EXPECT_FALSE(parseGeneral("12/31/2026 25:00:00", out, &outside));
+    EXPECT_FALSE(outside) << "a malformed date is not one outside the range";
 }
 
 TEST_F(ZoneTest, IsoTextIsLocalTime) {
@@ -195,6 +206,39 @@ TEST_F(ZoneTest, ManualClockMovesOnlyByAdvance) {
     LocalClock::reset();
     EXPECT_FALSE(LocalClock::isManual());
     EXPECT_LT(LocalClock::now() - system_clock::now(), 1h);
+}
+
+TEST_F(ZoneTest, TheClockAndItsArithmeticStayInsideTheDatesTheGameCounts) {
+    using std::chrono::microseconds;
+    const TimePoint lo = LocalClock::earliest(), hi = LocalClock::latest();
+    const microseconds huge = microseconds::max();
+    const struct {
+        TimePoint from;
+        microseconds step;
+        TimePoint to;
+    } steps[] = {
+        {hi - 1s, 24h, hi},
+        {hi, huge, hi},
+        {lo + 1s, -24h, lo},
+        {lo, -huge, lo},
+        {hi, -huge, lo},
+        {lo - 100h, 1h, lo + 1h},
+        {fromUnix(0), 1h, fromUnix(3600)},
+    };
+    for (const auto& c : steps) {
+        EXPECT_EQ(LocalClock::later(c.from, c.step), c.to) << c.step.count();
+        LocalClock::set(c.from);
+        LocalClock::advance(c.step);
+        EXPECT_EQ(LocalClock::now(), c.to) << c.step.count();
+    }
+    // The two ends lie 300 years apart, more than a time point's nanoseconds can hold as a difference.
+    EXPECT_EQ(LocalClock::span(lo, hi), std::chrono::duration_cast<microseconds>(hi.time_since_epoch()) -
+                                            std::chrono::duration_cast<microseconds>(lo.time_since_epoch()));
+    EXPECT_LT(LocalClock::span(hi, lo).count(), 0);
+    bool outside = false;
+    TimePoint t;
+    EXPECT_FALSE(LocalClock::parseIso("2262-04-11T23:47:16", t, &outside));
+    EXPECT_TRUE(outside);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,7 +34,18 @@ std::string readAll(const std::filesystem::path& p) {
     return ss.str();
 }
 
-TEST_F(LogTest, WritesOneTaggedLinePerMessageToFileAndMemory) {
+// The file's lines without their timestamps, which are checked on their own.
+std::string withoutStamps(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t space = line.find(' ');
+        out += (space == std::string::npos ? line : line.substr(space + 1)) + "\n";
+    }
+    return out;
+}
+
+TEST_F(LogTest, WritesOneStampedLinePerMessageToFileAndMemory) {
     const test::TempDir tmp("kb-log");
     const auto& dir = tmp.path();
     const auto file = dir / "logs" / "kerbside.log";  // its folder does not exist yet
@@ -39,21 +53,121 @@ TEST_F(LogTest, WritesOneTaggedLinePerMessageToFileAndMemory) {
     Log::info("engine started");
     Log::warn("no audio device");
     Log::error("scene \"X\" failed");
+    Log::debug("a detail");
+    Log::info("two\nlines");  // one entry, one line
     // Reopening appends: a second run must not wipe the first one's log.
     ASSERT_TRUE(Log::openFile(file));
     Log::info("again");
     Log::closeFile();
     Log::info("not in the file");
 
-    EXPECT_EQ(readAll(file),
-              "[info] engine started\n[warn] no audio device\n[error] scene \"X\" failed\n[info] again\n");
-    const std::vector<LogLine> expected = {{LogLevel::Info, "engine started"},
-                                           {LogLevel::Warn, "no audio device"},
-                                           {LogLevel::Error, "scene \"X\" failed"},
-                                           {LogLevel::Info, "again"},
-                                           {LogLevel::Info, "not in the file"}};
+    const std::string text = readAll(file);
+    EXPECT_EQ(withoutStamps(text),
+              "[info] engine started\n[warn] no audio device\n[error] scene \"X\" failed\n[debug] a detail\n"
+              "[info] two\\nlines\n[info] again\n");
+    // Each line starts with its UTC time to the millisecond: 2026-12-30T16:35:00.123Z.
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        int y, mo, d, h, mi, sec, ms;
+        char z = 0;
+        EXPECT_EQ(
+            std::sscanf(line.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c ", &y, &mo, &d, &h, &mi, &sec, &ms, &z),
+            8)
+            << line;
+        EXPECT_EQ(z, 'Z') << line;
+        EXPECT_GE(y, 2024) << line;
+    }
+    const std::vector<LogLine> expected = {
+        {LogLevel::Info, "engine started"},      {LogLevel::Warn, "no audio device"},
+        {LogLevel::Error, "scene \"X\" failed"}, {LogLevel::Debug, "a detail"},
+        {LogLevel::Info, "two\nlines"},          {LogLevel::Info, "again"},
+        {LogLevel::Info, "not in the file"}};
     EXPECT_EQ(Log::lines(), expected);
-    std::filesystem::remove_all(dir);
+}
+
+// The file never grows past its cap: a full file becomes <file>.1 (replacing the older one), at open
+// and while running, so the log of this run and the one before are both there.
+TEST_F(LogTest, AFullFileIsMovedAsideKeepingOnePreviousFile) {
+    const test::TempDir tmp("kb-log");
+    const auto file = tmp.path() / "kerbside.log";
+    auto previous = file;
+    previous += ".1";
+    auto older = file;
+    older += ".2";
+    Log::setFileCap(2000);
+    const struct {
+        const char* when;
+        std::size_t before;  // bytes already in the file at open
+        int lines;           // lines of about 100 bytes written then
+    } cases[] = {
+        {"a small file is appended to", 100, 5},
+        {"a file past its cap at open", 5000, 3},
+        {"a file that fills while running", 0, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        std::filesystem::remove(file);
+        std::filesystem::remove(previous);
+        std::ofstream(file) << std::string(c.before, 'o');
+        ASSERT_TRUE(Log::openFile(file));
+        for (int i = 0; i < c.lines; ++i) Log::info(std::string(60, 'x') + std::to_string(i));
+        Log::closeFile();
+        EXPECT_LE(std::filesystem::file_size(file), 2000u);
+        EXPECT_FALSE(std::filesystem::exists(older));
+        const std::string now = readAll(file);
+        EXPECT_NE(now.find(std::string(60, 'x') + std::to_string(c.lines - 1)), std::string::npos)
+            << "the latest line is in the file";
+        if (c.before + static_cast<std::size_t>(c.lines) * 100 <= 2000) {
+            EXPECT_FALSE(std::filesystem::exists(previous));
+        } else {
+            ASSERT_TRUE(std::filesystem::exists(previous));
+            EXPECT_LE(std::filesystem::file_size(previous), std::max<std::uintmax_t>(c.before, 2000u));
+        }
+    }
+}
+
+// A fatal signal leaves a last line naming it, and a backtrace, in the file, then the process dies of
+// that signal as it would have (a child process, raising SIGSEGV and SIGABRT).
+TEST_F(LogTest, AFatalSignalWritesALastLineAndABacktraceThenDiesOfIt) {
+    for (int sig : {SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(sig);
+        const test::TempDir tmp("kb-log");
+        const auto file = tmp.path() / "kerbside.log";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log::setEcho(false);
+            if (!Log::openFile(file)) _exit(3);
+            Log::info("playing");
+            Log::catchFatalSignals();
+            std::fclose(stderr);  // the line goes to standard error too; keep the test's output clean
+            raise(sig);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), sig);
+        const std::string text = readAll(file);
+        const std::string line = "Z [fatal] the game stopped on signal " + std::to_string(sig) + " (SIG";
+        const std::size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_LT(text.find("[info] playing"), at);
+        // The backtrace: a line per frame after it, naming this test's binary.
+        const std::string trace = text.substr(text.find('\n', at) + 1);
+        EXPECT_NE(trace.find("test_engine_platform"), std::string::npos) << trace;
+    }
+}
+
+TEST_F(LogTest, DebugLinesReachStandardErrorOnlyWhenVerbose) {
+    testing::internal::CaptureStderr();
+    Log::setEcho(true);
+    Log::debug("hidden");
+    Log::setVerbose(true);
+    Log::debug("shown");
+    Log::info("always");
+    Log::setEcho(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[debug] shown\n[info] always\n");
 }
 
 TEST_F(LogTest, OpeningAnUnwritableFileIsReportedNotFatal) {

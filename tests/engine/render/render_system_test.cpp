@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/anim/animator.hpp"
@@ -19,6 +20,7 @@
 #include "engine/render/gl_util.hpp"
 #include "engine/render/material.hpp"
 #include "tests/support/offscreen_window.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -415,6 +417,40 @@ TEST(AtmosphereTest, LowerQualityDrawsLessFarAndRainClosesTheView) {
     }
     EXPECT_EQ(RenderSystem::atmosphere(800, 2, true, 0).particles, 0);
     EXPECT_EQ(RenderSystem::atmosphere(800, 2, false, 0).renderScale, 1);  // the high level is full size
+}
+
+}  // namespace
+}  // namespace kb
+
+namespace kb {
+namespace {
+
+// A screenshot that cannot be written whole says why and leaves no cut PNG behind; no GL needed.
+TEST(Screenshot, EveryWriteIsCheckedAndAFailureNamesItsCause) {
+    const test::TempDir tmp("kb-shot");
+    const std::vector<std::uint8_t> px(64 * 32 * 4, 200);
+    const struct {
+        std::filesystem::path file;
+        const char* why;  // empty: written
+    } cases[] = {
+        {"/dev/full", "cannot write /dev/full: No space left on device"},
+        {tmp.path() / "missing" / "a.png", "No such file or directory"},
+        {tmp.path(), "Is a directory"},
+        {tmp.path() / "ok.png", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        std::string error;
+        EXPECT_EQ(RenderSystem::writePng(c.file, 64, 32, px.data(), error), !*c.why);
+        if (*c.why) {
+            EXPECT_NE(error.find(c.why), std::string::npos) << error;
+            continue;
+        }
+        std::ifstream in(c.file, std::ios::binary);
+        char magic[8] = {};
+        in.read(magic, 8);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    }
 }
 
 }  // namespace

@@ -638,7 +638,7 @@ TEST_F(PrefsTest, StoreThatCannotBeCreatedFallsBackToMemory) {
 }
 
 // A file another program holds locked is fine, only busy: it must not be moved aside.
-TEST_F(PrefsTest, LockedFileIsLeftAloneAndWritesFailWithoutLoss) {
+TEST_F(PrefsTest, LockedFileIsLeftAloneAndWritesWaitInMemoryUntilTheLockIsFree) {
     {
         PrefsStore store;
         ASSERT_TRUE(store.open(file_));
@@ -664,18 +664,64 @@ TEST_F(PrefsTest, LockedFileIsLeftAloneAndWritesFailWithoutLoss) {
     ASSERT_TRUE(store.open(file_));
     EXPECT_EQ(store.getInt("coins"), 11);
 
-    // A write that cannot get the lock is reported and changes nothing; the next one goes through.
+    // A write that cannot get the lock (a backup tool, another program) is not dropped, nor does it
+    // hold the game up: it is kept in memory with the others, and saved once the lock is free.
+    store.setRetryInterval(std::chrono::milliseconds(0));
     ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_FALSE(store.setInt("coins", 12));
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(store.setInt("coins", 12));
+    EXPECT_TRUE(store.setInt("Level", 3));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000)) << "no 2 s freeze";
+    EXPECT_EQ(store.status(), PrefsStatus::NotSaving);
     const auto errs = errors();
     ASSERT_EQ(errs.size(), 1u);
-    EXPECT_NE(errs[0].text.find("\"coins\""), std::string::npos) << errs[0].text;
-    EXPECT_EQ(store.getInt("coins"), 11);
+    EXPECT_NE(errs[0].text.find("another program holds the file's lock"), std::string::npos) << errs[0].text;
+    EXPECT_EQ(store.getInt("coins"), 12);
+    store.tryAgain();
+    EXPECT_EQ(store.status(), PrefsStatus::NotSaving) << "still locked";
     ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(holder);
-    EXPECT_TRUE(store.setInt("coins", 12));
-    EXPECT_EQ(store.getInt("coins"), 12);
+    store.tryAgain();
+    EXPECT_EQ(store.status(), PrefsStatus::Saving);
+    PrefsStore after;
+    ASSERT_TRUE(after.open(file_));
+    EXPECT_EQ(after.getInt("coins"), 12);
+    EXPECT_EQ(after.getInt("Level"), 3);
+}
+
+// SQLite cannot name files past 512 bytes: a folder too long for the store is refused by name and
+// limit, not "unable to open database file" while the game plays on unsaved; one at the limit works.
+TEST(PrefsLocation, AFolderTooLongForTheStoreIsRefusedByItsLimit) {
+    test::QuietLog quiet;
+    const test::TempDir tmp("kb-long");
+    const std::size_t base = fs::absolute(tmp.path()).string().size();
+    for (const std::size_t length :
+         {PrefsStore::kMaxFolderBytes, PrefsStore::kMaxFolderBytes + 1, std::size_t{495}, std::size_t{600}}) {
+        SCOPED_TRACE(length);
+        // Nested folders of up to 200 bytes each (a name's own limit is 255), to the length wanted.
+        fs::path dir = tmp.path();
+        for (std::size_t need = length - base; need > 0;) {
+            std::size_t name = std::min<std::size_t>(need - 1, 200);
+            if (need - 1 - name == 1) --name;  // never leave a lone separator
+            dir /= std::string(name, 'd');
+            need -= name + 1;
+        }
+        ASSERT_EQ(fs::absolute(dir).string().size(), length);
+        const bool fits = length <= PrefsStore::kMaxFolderBytes;
+        EXPECT_EQ(PrefsStore::folderProblem(dir).empty(), fits);
+        PrefsStore store;
+        EXPECT_EQ(store.open(PrefsStore::fileIn(dir)), fits) << store.problem();
+        if (fits) {
+            EXPECT_TRUE(store.setInt("Level", 3));
+            PrefsStore again;
+            ASSERT_TRUE(again.open(PrefsStore::fileIn(dir)));
+            EXPECT_EQ(again.getInt("Level"), 3);
+        } else {
+            EXPECT_NE(store.problem().find("more than the 480 its store can use"), std::string::npos)
+                << store.problem();
+        }
+    }
 }
 
 TEST(PrefsLocation, FollowsXdgDataHome) {
@@ -689,12 +735,17 @@ TEST(PrefsLocation, FollowsXdgDataHome) {
         {nullptr, "/home/me", "/home/me/.local/share/kerbside"},
         {"", "/home/me", "/home/me/.local/share/kerbside"},
         {"relative/dir", "/home/me", "/home/me/.local/share/kerbside"},  // relative paths are ignored
+        // Nothing to go by: no folder at all, never one relative to wherever the game was started.
+        {nullptr, nullptr, ""},
+        {"", "", ""},
+        {"relative/dir", "relative/home", ""},
     };
     test::EnvVar xdg("XDG_DATA_HOME"), home("HOME");
     for (const Case& c : cases) {
         xdg.set(c.xdg);
         home.set(c.home);
-        EXPECT_EQ(PrefsStore::defaultDataDir(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(PrefsStore::defaultDataDir(), fs::path(c.expected))
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
     }
     EXPECT_EQ(PrefsStore::fileIn("/d"), fs::path("/d/prefs.sqlite"));
 }

@@ -12,6 +12,7 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/store/player_prefs.hpp"
 #include "engine/store/prefs.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/ads/ads_manager.hpp"
@@ -153,6 +154,7 @@ struct UnlockRow {
     const char* city;
     const char* snowGrid;
     const char* cashShown;
+    std::vector<std::string> errors = {};  // progress out of range is read as the nearer end, and said
 };
 
 TEST(LevelSelectionUnlock, OpensTheGridsUpToTheStoredProgress) {
@@ -164,21 +166,37 @@ TEST(LevelSelectionUnlock, OpensTheGridsUpToTheStoredProgress) {
         // The progress reaches the number of levels once the last one is passed: the last button then
         // shows its completed mark, and nothing past the grid is touched.
         {"every level passed", 10, 10, 20000, "CCCCCCCCCC", "CCCCCCCCCC", "20000"},
-        {"progress past the grid", 14, 0, 0, "CCCCCCCCCC", ">#########", "0"},
-        {"negative progress", -3, -3, 0, ">#########", ">#########", "0"},
+        {"progress past the grid",
+         14,
+         0,
+         0,
+         "CCCCCCCCCC",
+         ">#########",
+         "0",
+         {"stored \"Level\" is 14, above 10; reading it as 10"}},
+        {"negative progress",
+         -3,
+         -3,
+         0,
+         ">#########",
+         ">#########",
+         "0",
+         {"stored \"Level\" is -3, below 0; reading it as 0",
+          "stored \"Snow\" is -3, below 0; reading it as 0"}},
     };
     for (const UnlockRow& r : rows) {
         SCOPED_TRACE(r.name);
         SelectionWorld sw;
-        if (r.level != -1) keys::Level.set(r.level);
-        if (r.snow != -1) keys::Snow.set(r.snow);
+        // Stored as another program could leave them, past the game's own checks.
+        if (r.level != -1) Prefs::get().setInt(keys::Level.name, r.level);
+        if (r.snow != -1) Prefs::get().setInt(keys::Snow.name, r.snow);
         if (r.cash != -1) keys::TotalCash.set(r.cash);
         Level_Selection& s = sw.open();
         EXPECT_EQ(SelectionWorld::grid(s.LevelButton), r.city);
         EXPECT_EQ(SelectionWorld::grid(s.LevelButtonSnow), r.snowGrid);
         EXPECT_EQ(s.Levelcash->text(), r.cashShown);
         EXPECT_EQ(s.ModeCash->text(), r.cashShown);
-        EXPECT_EQ(sw.errors(), std::vector<std::string>{});
+        EXPECT_EQ(sw.errors(), r.errors);
     }
 }
 

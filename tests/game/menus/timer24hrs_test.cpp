@@ -119,10 +119,25 @@ TEST_F(DailyReward, FromDaySixNoButtonIsMarkedAndTheClaimPaysTheLastDay) {
 }
 
 TEST_F(DailyReward, AStoredTimeThatDoesNotReadBackIsADueRewardWithOneErrorLine) {
-    const char* damaged[] = {"not a date", "29.12.2026 10:00:00", "", "12/31/2026 25:00:00"};
-    for (const char* text_ : damaged) {
-        SCOPED_TRACE(text_);
-        keys::SavedDate.set(text_);
+    // The clock stands at 12/29/2026 10:00:00.
+    const struct {
+        const char* text;
+        const char* why;
+    } damaged[] = {
+        {"not a date", "is not a date and time of the pattern"},
+        {"29.12.2026 10:00:00", "is not a date and time of the pattern"},
+        {"", "is not a date and time of the pattern"},
+        {"12/31/2026 25:00:00", "is not a date and time of the pattern"},
+        // Valid dates the clock cannot count, and one that would lock the reward for ten years.
+        {"01/01/1700 00:00:00", "lies outside the dates the game counts"},
+        {"09/21/1677 00:25:31", "lies outside the dates the game counts"},
+        {"04/12/2262 00:00:00", "lies outside the dates the game counts"},
+        {"12/30/2036 10:00:00", "lies more than 48 hours ahead of the clock"},
+        {"12/31/2026 11:00:00", "lies more than 48 hours ahead of the clock"},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.text);
+        keys::SavedDate.set(c.text);
         markLog();
         open();
         int errors = 0;
@@ -130,6 +145,7 @@ TEST_F(DailyReward, AStoredTimeThatDoesNotReadBackIsADueRewardWithOneErrorLine) 
             if (l.level == LogLevel::Error) {
                 ++errors;
                 EXPECT_NE(l.text.find("SavedDate"), std::string::npos) << l.text;
+                EXPECT_NE(l.text.find(c.why), std::string::npos) << l.text;
             }
         EXPECT_EQ(errors, 1);
         EXPECT_EQ(text(R + "/Status"), "Claim Your Reward!!");
@@ -140,6 +156,17 @@ TEST_F(DailyReward, AStoredTimeThatDoesNotReadBackIsADueRewardWithOneErrorLine) 
         EXPECT_EQ(text(R + "/Status"), "No Reward!!");
         EXPECT_EQ(logged("SavedDate"), 0);
     }
+}
+
+TEST_F(DailyReward, AtTheLastDateTheClockCountsTheClaimAndCountdownStayInRange) {
+    open();
+    LocalClock::set(LocalClock::latest() - seconds(5));
+    openPanel();
+    ASSERT_TRUE(press(R + "/Claim"));
+    EXPECT_EQ(saved(), LocalClock::latest()) << "the next claim is held at the clock's end";
+    runFor(10);
+    EXPECT_EQ(LocalClock::now(), LocalClock::latest()) << "the clock stops at its end";
+    EXPECT_EQ(text(R + "/Countdown"), "0:0:0");
 }
 
 TEST(Countdown, ShowsHoursWithinTheDayMinutesAndSecondsWithoutLeadingZeros) {

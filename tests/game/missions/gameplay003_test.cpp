@@ -104,7 +104,8 @@ TEST(CitySetUp, AnIndexTheSceneDoesNotCoverIsReportedAndTheRestGoesOn) {
         std::function<void(CityWorld&)> check;
     };
     const std::vector<Case> cases = {
-        {"a livery past the textures", 5, 7, [](Gameplay003&) {}, 0, "Gameplay003.BusTextures[7]",
+        {"a livery past the textures", 5, 6, [](Gameplay003& gp) { gp.BusTextures.resize(6); }, 0,
+         "Gameplay003.BusTextures[6]",
          [](CityWorld& cw) {
              EXPECT_EQ(cw.material1->mainTexture(), nullptr);
              EXPECT_EQ(cw.city.gp->LevelNo->text(), "6");

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "engine/platform/log.hpp"
@@ -116,6 +117,44 @@ TEST(StoredKeys, CashOfTheWrongTypeOrBelowZeroReadsAsNothingAndIsReported) {
     keys::TotalCash.set(1000);
     EXPECT_EQ(keys::TotalCash.get(), 1000);
     EXPECT_TRUE(errorsSince(cursor).empty());
+}
+
+// Progress, livery and driver left out of their range by another program (or an old build) read as the
+// nearer end, with one line naming the key and the value: "Level" 11 must not unlock every level quietly.
+TEST(StoredKeys, ProgressLiveryAndDriverOutOfRangeReadAsTheNearerEndAndAreReported) {
+    test::QuietLog quiet;
+    kb::test::TempPrefs prefs;
+    std::size_t cursor = Log::total();
+    const struct {
+        const IntKey& key;
+        int stored;
+        int read;
+        const char* line;
+    } cases[] = {
+        {keys::Level, 11, 10, "stored \"Level\" is 11, above 10; reading it as 10"},
+        {keys::Level, std::numeric_limits<int>::max(), 10, "stored \"Level\" is 2147483647, above 10"},
+        {keys::Level, -3, 0, "stored \"Level\" is -3, below 0; reading it as 0"},
+        {keys::Snow, 40, 10, "stored \"Snow\" is 40, above 10"},
+        {keys::counter, 7, 6, "stored \"counter\" is 7, above 6; reading it as 6"},
+        {keys::counter, -1, 0, "stored \"counter\" is -1, below 0"},
+        {keys::prof, 5, 4, "stored \"prof\" is 5, above 4; reading it as 4"},
+        {keys::prof, -9, 0, "stored \"prof\" is -9, below 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key.name) + " " + std::to_string(c.stored));
+        prefs.store.setInt(c.key.name, c.stored);
+        EXPECT_EQ(c.key.get(), c.read);
+        EXPECT_EQ(c.key.get(), c.read) << "read again";
+        const auto errs = errorsSince(cursor);
+        ASSERT_EQ(errs.size(), 1u);
+        EXPECT_NE(errs[0].text.find(c.line), std::string::npos) << errs[0].text;
+    }
+    // Values in range read as they are, silently.
+    prefs.store.setInt("Level", 5);
+    EXPECT_EQ(keys::Level.get(), 5);
+    EXPECT_TRUE(errorsSince(cursor).empty());
+    keys::counter.set(9);
+    EXPECT_EQ(prefs.store.getInt("counter", -1), 6) << "a write out of range stores the nearer end";
 }
 
 // Levels completed while the store could not even read its file add to the player's progress once it

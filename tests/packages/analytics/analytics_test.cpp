@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -94,6 +95,40 @@ TEST(Analytics, EventsSurviveARestartAndACrashMidWriteCostsNoEarlierOne) {
         EXPECT_THAT(line, ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z .+"));
     }
     EXPECT_EQ(lines, 3);
+}
+
+// A damaged or overgrown events file (a huge sparse one without a newline, as a full disk or another
+// program can leave it) costs the start no time: it is moved aside and a fresh file started. One within
+// its bound is kept, its cut last line dropped.
+TEST(Analytics, AnOvergrownOrLinelessFileIsMovedAsideAndAStartStaysQuick) {
+    test::QuietLog quiet;
+    const struct {
+        const char* name;
+        off_t size;  // sparse: zero bytes, no newline
+        bool movedAside;
+    } cases[] = {
+        {"1 GiB without a newline", off_t{1} << 30, true},
+        {"16 MiB without a newline", off_t{16} << 20, true},
+        {"just over the bound", 1024 * 1024 + 1, true},
+        {"within the bound", 100 * 1024, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventFolder folder;
+        logEvent("Game_Started");
+        const std::string file = eventsFile();
+        std::filesystem::resize_file(file, static_cast<std::uintmax_t>(c.size));
+        setFolder(folder.dir.path().string());  // the next start: must not read a gigabyte byte by byte
+        logEvent("Game_Started");
+        EXPECT_EQ(std::filesystem::exists(file + ".1"), c.movedAside);
+        if (c.movedAside) {
+            EXPECT_THAT(recordedEvents(), ElementsAre("Game_Started"));
+            EXPECT_LT(std::filesystem::file_size(file), 100u);
+        } else {
+            EXPECT_THAT(recordedEvents(), ElementsAre("Game_Started", "Game_Started"))
+                << "the cut line is dropped, the first event kept";
+        }
+    }
 }
 
 TEST(Analytics, WithoutAFolderEventsAreKeptInMemoryAndLogged) {
