@@ -151,6 +151,7 @@ void PhysicsSystem::remove(Collider& c) {
     unplace(c);
     c.system_ = nullptr;
     std::erase(colliders_, &c);
+    std::erase(triggers_, &c);
     // Its overlaps disappear from the next step's set, which raises their trigger ends.
 }
 
@@ -210,6 +211,7 @@ void PhysicsSystem::place(Collider& c, RigidBody* owner, glm::vec3 scale) {
 
 void PhysicsSystem::unplace(Collider& c) {
     if (!c.placed_) return;
+    triggersDirty_ = true;
     if (c.standalone_) {
         dynamics_->removeCollisionObject(c.standalone_.get());
         c.standalone_.reset();
@@ -313,6 +315,10 @@ void PhysicsSystem::syncFromObjects() {
         const Object& o = *c->object();
         std::uint64_t v = o.transformVersion();
         bool moved = v != c->syncedVersion_;
+        // Most colliders never move or change: the fewest checks that prove it.
+        if (!moved && !structure && c->placed_ && c->isTrigger_ == c->builtTrigger_ &&
+            c->center_ == c->builtCenter_ && c->params() == c->builtParams_)
+            continue;
         // A reparented object shows as moved, so it finds its new body here too.
         RigidBody* owner = structure || moved || !c->placed_ ? findOwner(*c) : c->owner_;
         glm::vec3 scale = moved || !c->placed_ ? worldScale(o) : c->builtScale_;
@@ -326,6 +332,14 @@ void PhysicsSystem::syncFromObjects() {
             moveCollider(*c);
         }
         c->syncedVersion_ = v;
+        triggersDirty_ = triggersDirty_ || rebuild;
+    }
+    if (triggersDirty_) {
+        // The triggers in the colliders' order, which keeps the events' order.
+        triggers_.clear();
+        for (Collider* c : colliders_)
+            if (c->isTrigger_ && c->standalone_) triggers_.push_back(c);
+        triggersDirty_ = false;
     }
     for (RigidBody* b : bodies_)
         if (b->dirty_) applyBody(*b);
@@ -353,7 +367,7 @@ void PhysicsSystem::writeBack(double dt) {
         b->syncedVersion_ = o.transformVersion();
     }
     // Triggers carried by a dynamic body follow it before their overlaps are tested.
-    for (Collider* c : colliders_) {
+    for (Collider* c : triggers_) {
         if (!c->standalone_ || !c->isTrigger_) continue;
         std::uint64_t v = c->object()->transformVersion();
         if (v == c->syncedVersion_) continue;
@@ -410,7 +424,7 @@ struct TouchCallback : btCollisionWorld::ContactResultCallback {
 void PhysicsSystem::updateTriggers() {
     std::vector<Pair> found;
     TouchCallback touch;
-    for (Collider* c : colliders_) {
+    for (Collider* c : triggers_) {
         if (!c->isTrigger_ || !c->standalone_) continue;
         auto* ghost = static_cast<btPairCachingGhostObject*>(c->standalone_.get());
         Object* self = c->object();
@@ -498,6 +512,41 @@ void PhysicsSystem::updateTriggers() {
 
 namespace {
 
+// The exact slab test of a ray from `a` to `b` (world space) against a box at `t`: false when it
+// misses or starts inside, else the fraction where it enters and the world normal of that face.
+bool rayEntersBox(const btVector3& a, const btVector3& b, const btTransform& t, const btVector3& half,
+                  btScalar& fraction, btVector3& normal) {
+    const btVector3 la = t.invXform(a), d = t.invXform(b) - la;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (la[i] < -half[i] || la[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - la[i]) / d[i], t1 = (half[i] - la[i]) / d[i];
+        btScalar s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            side = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    fraction = enter;
+    normal = t.getBasis() * n;
+    return true;
+}
+
 // What the queries skip: the one body they are told to (a wheel's own chassis, the bus behind a
 // camera) and, when asked, trigger volumes, which block nothing. Notes which part of a compound shape
 // was hit (Bullet calls it the "triangle").
@@ -543,34 +592,12 @@ private:
         }
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
         const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-        const btVector3 a = t.invXform(m_rayFromWorld), d = t.invXform(m_rayToWorld) - a;
-        btScalar enter = 0, leave = 1;
-        int axis = -1;
-        btScalar side = 0;
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(d[i]) < 1e-12f) {
-                if (a[i] < -half[i] || a[i] > half[i]) return false;
-                continue;
-            }
-            btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
-            btScalar s = -1;
-            if (t0 > t1) {
-                std::swap(t0, t1);
-                s = 1;
-            }
-            if (t0 > enter) {
-                enter = t0;
-                axis = i;
-                side = s;
-            }
-            leave = std::min(leave, t1);
-            if (enter > leave) return false;
-        }
-        if (axis < 0) return false;  // starts inside the box: leave Bullet's answer
-        btVector3 n(0, 0, 0);
-        n[axis] = side;
-        r.m_hitFraction = enter;
-        r.m_hitNormalLocal = t.getBasis() * n;
+        btScalar fraction = 1;
+        btVector3 normal;
+        // Starting inside the box leaves Bullet's answer.
+        if (!rayEntersBox(m_rayFromWorld, m_rayToWorld, t, half, fraction, normal)) return false;
+        r.m_hitFraction = fraction;
+        r.m_hitNormalLocal = normal;
         return true;
     }
 };
