@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/frame_times.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/platform/log.hpp"
 
@@ -28,7 +29,7 @@ bool Entity::alive() const {
     return !handle_.isNull() && lookupEntity(handle_) == this;
 }
 
-World::World() : scheduler_(clock_) {
+World::World() : scheduler_(clock_), frameTimes_(std::make_unique<FrameTimes>()) {
     previous_ = g_world;
     g_world = this;
     slots_.emplace_back();  // index 0 is the null handle
@@ -427,32 +428,56 @@ void World::dispatchTriggerEnd(Object* a, Object* b) {
 }
 
 void World::frame(double realSeconds) {
+    FrameTimes& times = *frameTimes_;
+    times.beginFrame();
     clock_.beginFrame(realSeconds);
     // 1. Platform input the backend has gathered (the UI turns taps into presses here), then work
     // posted from other threads (SDK completions), between frames.
-    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beginFrame();
-    queue_->runPending();
-    // 2. Start hooks.
-    runStarts();
-    // 3. Fixed physics steps for the scaled time that passed.
-    physicsCarry_ += clock_.deltaTime();
-    int steps = 0;
-    while (physicsCarry_ + 1e-9 >= physicsStep_ && steps < 16) {
-        physicsCarry_ -= physicsStep_;
-        ++steps;
-        // By index: a hook may create a system, which grows the list.
-        for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(physicsStep_);
+    {
+        FrameTimes::Scope t(times, "input");
+        for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beginFrame();
+        queue_->runPending();
     }
-    if (steps == 16) physicsCarry_ = 0;  // never spiral: drop time the machine cannot keep up with
+    // 2. Start hooks.
+    {
+        FrameTimes::Scope t(times, "start");
+        runStarts();
+    }
+    // 3. Fixed physics steps for the scaled time that passed.
+    {
+        FrameTimes::Scope t(times, "physics");
+        physicsCarry_ += clock_.deltaTime();
+        int steps = 0;
+        while (physicsCarry_ + 1e-9 >= physicsStep_ && steps < 16) {
+            physicsCarry_ -= physicsStep_;
+            ++steps;
+            // By index: a hook may create a system, which grows the list.
+            for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(physicsStep_);
+        }
+        if (steps == 16) physicsCarry_ = 0;  // never spiral: drop time the machine cannot keep up with
+    }
     // 4. Update hooks.
-    eachBehaviour([](Behaviour& b) { b.update(); });
+    {
+        FrameTimes::Scope t(times, "update");
+        eachBehaviour([](Behaviour& b) { b.update(); });
+    }
     // 5. Due delayed calls, then due timed sequences.
-    scheduler_.runDue();
+    {
+        FrameTimes::Scope t(times, "sequences");
+        scheduler_.runDue();
+    }
     // 6. Late update hooks.
-    eachBehaviour([](Behaviour& b) { b.lateUpdate(); });
+    {
+        FrameTimes::Scope t(times, "lateUpdate");
+        eachBehaviour([](Behaviour& b) { b.lateUpdate(); });
+    }
     // 7. UI, audio, render.
-    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->lateFrame();
+    {
+        FrameTimes::Scope t(times, "systems");
+        for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->lateFrame();
+    }
     // 8. End of frame: destroys, then a scene load.
+    FrameTimes::Scope t(times, "endOfFrame");
     flushDestroys();
     if (pendingLoad_ >= 0) {
         if (asyncFrames_ > 0) {
