@@ -55,6 +55,23 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Bullet's world, but a static collider's bounding box is left alone in each step: it changes only when
+// moveCollider moves the collider, which updates it there. Bodies and triggers are updated as Bullet
+// does, and static colliders stay awake as Bullet keeps them, so contacts and islands, and with them
+// every run, come out as before.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (o->getUserIndex() == kColliderTag && o->isStaticObject() && o->hasContactResponse()) continue;
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
+    }
+};
+
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
@@ -65,8 +82,8 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          config_.get());
+    dynamics_ =
+        std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     dynamics_->setGravity(toBt(gravity_));
 }
 
@@ -204,6 +221,9 @@ void PhysicsSystem::place(Collider& c, RigidBody* owner, glm::vec3 scale) {
         obj->setUserIndex(kColliderTag);
         dynamics_->addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
                                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        // Bullet makes the first box without the contact margin a step adds: add it now, since no step
+        // updates this box again.
+        dynamics_->updateSingleAabb(obj.get());
         c.standalone_ = std::move(obj);
     }
     c.placed_ = true;
@@ -628,6 +648,64 @@ void PhysicsSystem::fillHit(RayHit& hit, const btCollisionObject* o, int childIn
     if (!hit.object && hit.body) hit.object = hit.body->object();
 }
 
+namespace {
+
+// Walks the broadphase's tree along the ray and tests what it meets. A box, which is nearly all the
+// city (streets, kerbs, houses, props), gets the exact slab test alone; Bullet's generic convex cast,
+// which the slab test used to correct afterwards, is left for other shapes, compounds and a ray that
+// starts inside a box.
+struct BoxFirstRay : btBroadphaseRayCallback {
+    RayCallback& result;
+    btTransform fromT, toT;
+
+    BoxFirstRay(const btVector3& from, const btVector3& to, RayCallback& r) : result(r) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            btScalar fraction = 1;
+            btVector3 normal;
+            if (rayEntersBox(result.m_rayFromWorld, result.m_rayToWorld, o->getWorldTransform(), half,
+                             fraction, normal)) {
+                // The nearest so far wins; at an equal distance the later one, as before.
+                if (fraction <= result.m_closestHitFraction) {
+                    btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
+                    result.childIndex = -1;
+                    result.ClosestRayResultCallback::addSingleResult(r, true);
+                }
+                return true;
+            }
+            if (!startsInside(o->getWorldTransform(), half)) return true;
+        }
+        btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result);
+        return true;
+    }
+
+    bool startsInside(const btTransform& t, const btVector3& half) const {
+        const btVector3 la = t.invXform(result.m_rayFromWorld);
+        return std::fabs(la.x()) <= half.x() && std::fabs(la.y()) <= half.y() &&
+               std::fabs(la.z()) <= half.z();
+    }
+};
+
+}  // namespace
+
 bool PhysicsSystem::raycast(glm::vec3 from, glm::vec3 to, RayHit& hit, bool ignoreTriggers,
                             const RigidBody* ignore) {
     if (!stepping_) syncFromObjects();
@@ -635,7 +713,8 @@ bool PhysicsSystem::raycast(glm::vec3 from, glm::vec3 to, RayHit& hit, bool igno
     RayCallback cb(a, b);
     cb.ignoreTriggers = ignoreTriggers;
     cb.ignore = ignore && ignore->body_ ? ignore->body_.get() : nullptr;
-    dynamics_->rayTest(a, b, cb);
+    BoxFirstRay walk(a, b, cb);
+    broadphase_->rayTest(a, b, walk);
     if (!cb.hasHit()) return false;
     fillHit(hit, cb.m_collisionObject, cb.childIndex, toGlm(cb.m_hitPointWorld), toGlm(cb.m_hitNormalWorld),
             cb.m_closestHitFraction * glm::length(to - from));
