@@ -10,6 +10,7 @@
 
 #include "app/reach.hpp"
 #include "engine/core/field_json.hpp"
+#include "engine/core/frame_times.hpp"
 #include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/platform/clock.hpp"
@@ -484,6 +485,14 @@ json worldJson(World& w) {
             {"sleepTimeout", w.sleepTimeout()}};
 }
 
+// Each frame phase's time over the last frames, in the order the frame runs them.
+json frameJson(const World& w) {
+    json phases = json::array();
+    for (const FrameTimes::Phase& p : w.frameTimes().summary())
+        phases.push_back({{"phase", p.name}, {"meanMs", p.meanMs}, {"maxMs", p.maxMs}, {"lastMs", p.lastMs}});
+    return {{"frames", w.frameTimes().frames()}, {"phases", phases}};
+}
+
 json logJson(std::size_t& cursor) {
     json lines = json::array();
     for (const auto& l : Log::takeSince(cursor))
@@ -504,6 +513,8 @@ bool printState(Session& s, const Args& a) {
         j = prefsJson(s.app.prefs());
     } else if (what == "world") {
         j = worldJson(s.world);
+    } else if (what == "frame") {
+        j = frameJson(s.world);
     } else if (what == "log") {
         j = logJson(s.logCursor);
     } else if (what == "tree") {

@@ -112,12 +112,15 @@ void Animator::describe(Describer<Animator>& d) {
 
 void Animator::setBool(const std::string& name, bool on) {
     values_[name] = on;
+    ++flagEdits_;
     if (on) setAt_[name] = ++writes_;
 }
 
 void Animator::setMotions(std::vector<AnimMotion> m) {
     motions_ = std::move(m);
     tracks_.clear();
+    motionTrack_.clear();
+    motionOn_.clear();
 }
 
 void Animator::onEnable() {
@@ -128,9 +131,9 @@ void Animator::onDisable() {
     if (system_) system_->remove(*this);
 }
 
-Animator::Track* Animator::trackOf(Object* target) {
-    for (Track& t : tracks_)
-        if (t.target.get() == target) return &t;
+int Animator::trackOf(Object* target) {
+    for (std::size_t i = 0; i < tracks_.size(); ++i)
+        if (tracks_[i].target.get() == target) return static_cast<int>(i);
     // First seen: where the scene put it is its rest pose.
     Track t;
     t.target = ObjectRef(target);
@@ -138,15 +141,46 @@ Animator::Track* Animator::trackOf(Object* target) {
     t.restRot = t.fromRot = t.rot = target->localRotation();
     t.loopWeight.assign(motions_.size(), 0);
     tracks_.push_back(std::move(t));
-    return &tracks_.back();
+    return static_cast<int>(tracks_.size() - 1);
 }
 
 void Animator::advance(double dt) {
     if (motions_.empty()) return;
     const float step = static_cast<float>(dt);
-    auto targetOf = [this](const AnimMotion& m) { return m.target.wasSet() ? m.target.get() : object(); };
-    for (const AnimMotion& m : motions_)
-        if (Object* o = targetOf(m)) trackOf(o);
+    // Each motion's track is found once: a target stays the same object for the motion's life (when
+    // it is destroyed its track finds nothing and rests), so no frame resolves targets again.
+    if (motionTrack_.size() != motions_.size()) {
+        motionTrack_.assign(motions_.size(), -1);
+        unresolved_ = true;
+    }
+    if (unresolved_) {
+        unresolved_ = false;
+        for (std::size_t i = 0; i < motions_.size(); ++i) {
+            if (motionTrack_[i] >= 0) continue;
+            const AnimMotion& m = motions_[i];
+            Object* o = m.target.wasSet() ? m.target.get() : object();
+            if (!o) {
+                unresolved_ = true;
+                continue;
+            }
+            motionTrack_[i] = trackOf(o);
+            // Each track lists its motions in the animator's order, which decides ties and sums.
+            std::vector<int>& list = tracks_[motionTrack_[i]].motions;
+            list.insert(std::upper_bound(list.begin(), list.end(), static_cast<int>(i)), static_cast<int>(i));
+        }
+    }
+    // The flags are read again only when one was set.
+    if (seenFlagEdits_ != flagEdits_ || motionOn_.size() != motions_.size()) {
+        seenFlagEdits_ = flagEdits_;
+        motionOn_.resize(motions_.size());
+        motionSetAt_.resize(motions_.size());
+        for (std::size_t i = 0; i < motions_.size(); ++i) {
+            const AnimMotion& m = motions_[i];
+            motionOn_[i] = getBool(m.flag);
+            auto at = motionOn_[i] ? setAt_.find(m.flag) : setAt_.end();
+            motionSetAt_[i] = at == setAt_.end() ? 0 : at->second;
+        }
+    }
 
     for (Track& tr : tracks_) {
         Object* o = tr.target.get();
@@ -155,10 +189,9 @@ void Animator::advance(double dt) {
         int goal = -1;
         std::uint64_t latest = 0;
         bool looping = false;
-        for (std::size_t i = 0; i < motions_.size(); ++i) {
+        for (const int i : tr.motions) {
             const AnimMotion& m = motions_[i];
-            if (targetOf(m) != o) continue;
-            const bool on = getBool(m.flag);
+            const bool on = motionOn_[i];
             if (m.cycle > 0) {
                 float& w = tr.loopWeight[i];
                 const float want = on ? 1.0f : 0.0f;
@@ -169,8 +202,7 @@ void Animator::advance(double dt) {
                 continue;
             }
             if (!on) continue;
-            auto at = setAt_.find(m.flag);
-            const std::uint64_t when = at == setAt_.end() ? 0 : at->second;
+            const std::uint64_t when = motionSetAt_[i];
             if (goal < 0 || when >= latest) {
                 goal = static_cast<int>(i);
                 latest = when;
@@ -198,10 +230,10 @@ void Animator::advance(double dt) {
         glm::quat rot = tr.rot;
         if (looping) {
             tr.clock += dt;
-            for (std::size_t i = 0; i < motions_.size(); ++i) {
+            for (const int i : tr.motions) {
                 const AnimMotion& m = motions_[i];
                 const float w = tr.loopWeight[i];
-                if (m.cycle <= 0 || w <= 0 || targetOf(m) != o) continue;
+                if (m.cycle <= 0 || w <= 0) continue;
                 const float phase = static_cast<float>(2 * 3.14159265358979 * (tr.clock / m.cycle + m.phase));
                 pos += m.position * (w * std::abs(std::sin(phase)));
                 rot = rot * fromEuler(m.rotation * (w * std::sin(phase)));

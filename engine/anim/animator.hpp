@@ -80,8 +80,9 @@ private:
         float seconds = 0;
         double clock = 0;               // seconds the loops have run
         std::vector<float> loopWeight;  // per motion, 0 to 1
+        std::vector<int> motions;       // the motions that move this target, in order
     };
-    Track* trackOf(Object* target);
+    int trackOf(Object* target);  // the index of the target's track, made when first seen
     AnimSystem* system_ = nullptr;
 
     std::vector<std::string> flagNames_;          // the flags the scene's controller knows
@@ -90,6 +91,11 @@ private:
     std::uint64_t writes_ = 0;
     std::vector<AnimMotion> motions_;
     std::vector<Track> tracks_;
+    std::vector<int> motionTrack_;            // per motion, its target's track (-1 not found yet)
+    std::vector<char> motionOn_;              // per motion, its flag this frame
+    std::vector<std::uint64_t> motionSetAt_;  // per motion, when its flag was last set true
+    bool unresolved_ = true;                  // a motion's target is still to be found
+    std::uint64_t flagEdits_ = 0, seenFlagEdits_ = ~0ull;
 };
 
 // Registers Animator under its scene name; safe to call more than once.

@@ -96,6 +96,7 @@ private:
     bool activeInHierarchy_ = false;  // set when the world adopts the object
     bool pendingDestroy_ = false;
     bool persistent_ = false;
+    bool dormant_ = false;  // built by a scene build that has not committed yet
     int scene_ = -1;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;

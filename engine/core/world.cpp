@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/frame_times.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/platform/log.hpp"
 
@@ -28,7 +29,7 @@ bool Entity::alive() const {
     return !handle_.isNull() && lookupEntity(handle_) == this;
 }
 
-World::World() : scheduler_(clock_) {
+World::World() : scheduler_(clock_), frameTimes_(std::make_unique<FrameTimes>()) {
     previous_ = g_world;
     g_world = this;
     slots_.emplace_back();  // index 0 is the null handle
@@ -109,6 +110,7 @@ Object* World::createObject(std::string name, Object* parent) {
         rootObjects_.push_back(raw);
     }
     if (building_) {
+        raw->dormant_ = true;
         dormant_.push_back(raw);
     } else {
         raw->refreshActive(parent ? parent->activeInHierarchy() : true);
@@ -124,8 +126,7 @@ Component* World::addComponent(Object* o, std::unique_ptr<Component> c) {
     o->components_.push_back(raw);
     allComponents_.push_back(raw);
     if (auto* b = dynamic_cast<Behaviour*>(raw)) behaviours_.push_back(b);
-    bool dormant = std::find(dormant_.begin(), dormant_.end(), o) != dormant_.end();
-    if (!dormant) refreshComponents(o);
+    if (!o->dormant_) refreshComponents(o);
     return raw;
 }
 
@@ -151,7 +152,7 @@ void World::refreshComponents(Object* o) {
 
 void World::activationChanged(Object* o) {
     bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
-    if (std::find(dormant_.begin(), dormant_.end(), o) != dormant_.end()) return;
+    if (o->dormant_) return;
     // Collect the subtree first so hooks that change the hierarchy cannot break the walk.
     o->refreshActive(parentActive);
     std::vector<Object*> subtree{o};
@@ -164,8 +165,7 @@ void World::activationChanged(Object* o) {
 }
 
 void World::componentEnabledChanged(Component* c) {
-    if (c->object_ && std::find(dormant_.begin(), dormant_.end(), c->object_) == dormant_.end())
-        refreshComponents(c->object_);
+    if (c->object_ && !c->object_->dormant_) refreshComponents(c->object_);
 }
 
 void World::adopt(Object* o) {
@@ -223,8 +223,21 @@ void World::removeComponent(Component* c) {
 }
 
 void World::flushDestroys() {
-    // Components removed on their own first.
-    auto removeComp = [this](Component* c) {
+    // Frees a component's slot; the entity itself goes to `graveyard` when given, so that a batch can
+    // leave the world's lists in one pass before any of its memory is reused.
+    auto release = [this](Component* c, std::vector<std::unique_ptr<Entity>>* graveyard) {
+        scheduler_.stopOwner(c->handle().key());
+        scheduler_.cancelOwnerInvokes(c->handle().key());
+        Slot& s = slots_[c->handle().index];
+        ++s.gen;
+        free_.push_back(c->handle().index);
+        if (graveyard)
+            graveyard->push_back(std::move(s.entity));
+        else
+            s.entity.reset();
+    };
+    // A component removed on its own: its hooks, then it leaves its object and the world's lists.
+    auto removeComp = [this, &release](Component* c) {
         if (c->effective_) {
             c->effective_ = false;
             c->onDisable();
@@ -233,18 +246,13 @@ void World::flushDestroys() {
             c->created_ = false;
             c->onDestroy();
         }
-        scheduler_.stopOwner(c->handle().key());
-        scheduler_.cancelOwnerInvokes(c->handle().key());
         auto& oc = c->object_->components_;
         oc.erase(std::remove(oc.begin(), oc.end(), c), oc.end());
         allComponents_.erase(std::remove(allComponents_.begin(), allComponents_.end(), c),
                              allComponents_.end());
         std::replace(behaviours_.begin(), behaviours_.end(),
                      static_cast<Behaviour*>(dynamic_cast<Behaviour*>(c)), static_cast<Behaviour*>(nullptr));
-        Slot& s = slots_[c->handle().index];
-        ++s.gen;
-        free_.push_back(c->handle().index);
-        s.entity.reset();
+        release(c, nullptr);
     };
     while (!pendingRemove_.empty() || !pendingDestroy_.empty()) {
         auto removals = std::move(pendingRemove_);
@@ -269,11 +277,18 @@ void World::flushDestroys() {
                     c->created_ = false;
                     c->onDestroy();
                 }
-        // Roots and dormant objects leave their lists in one pass each: erasing them one at a time
-        // made unloading a scene of many roots take time in the square of their number.
+        // Everything doomed leaves the world's lists in one pass per list: erasing components, roots
+        // and dormant objects one at a time made unloading a scene take time in the square of its size.
         std::unordered_set<const Object*> gone;
+        std::unordered_set<const Component*> goneComps;
+        std::vector<std::unique_ptr<Entity>> graveyard;
         for (Object* o : doomed) {
-            for (Component* c : std::vector<Component*>(o->components_)) removeComp(c);
+            for (Component* c : o->components_) {
+                if (!c->alive()) continue;
+                goneComps.insert(c);
+                release(c, &graveyard);
+            }
+            o->components_.clear();
             if (o->parent_ && !o->parent_->pendingDestroy_) {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
@@ -281,6 +296,12 @@ void World::flushDestroys() {
             gone.insert(o);
         }
         auto isGone = [&gone](const Object* o) { return gone.count(o) != 0; };
+        auto compGone = [&goneComps](const Component* c) { return goneComps.count(c) != 0; };
+        if (!goneComps.empty()) {
+            std::erase_if(allComponents_, compGone);
+            for (Behaviour*& b : behaviours_)
+                if (b && compGone(b)) b = nullptr;
+        }
         rootObjects_.erase(std::remove_if(rootObjects_.begin(), rootObjects_.end(), isGone),
                            rootObjects_.end());
         dormant_.erase(std::remove_if(dormant_.begin(), dormant_.end(), isGone), dormant_.end());
@@ -288,9 +309,10 @@ void World::flushDestroys() {
             Slot& s = slots_[o->handle().index];
             ++s.gen;
             free_.push_back(o->handle().index);
-            s.entity.reset();
+            graveyard.push_back(std::move(s.entity));
             --objectCount_;
         }
+        graveyard.clear();
     }
     std::erase(behaviours_, nullptr);
 }
@@ -319,9 +341,7 @@ Object* World::findWithTag(const std::string& tag) const {
 std::vector<Object*> World::roots() const {
     std::vector<Object*> out;
     for (Object* r : rootObjects_)
-        if (!r->persistent_ && !r->pendingDestroy_ &&
-            std::find(dormant_.begin(), dormant_.end(), r) == dormant_.end())
-            out.push_back(r);
+        if (!r->persistent_ && !r->pendingDestroy_ && !r->dormant_) out.push_back(r);
     for (Object* r : rootObjects_)
         if (r->persistent_ && !r->pendingDestroy_) out.push_back(r);
     return out;
@@ -436,34 +456,58 @@ void World::dispatchTriggerEnd(Object* a, Object* b) {
 }
 
 void World::frame(double realSeconds) {
+    FrameTimes& times = *frameTimes_;
+    times.beginFrame();
     clock_.beginFrame(realSeconds);
     // Systems run by phase (SystemPhase), each over a copy of the list: a system a hook makes joins
     // from the next pass.
     // 1. Platform input the backend has gathered (the UI turns taps into presses here), then work
     // posted from other threads (SDK completions), between frames.
-    for (System* s : std::vector<System*>(running_)) s->beginFrame();
-    queue_->runPending();
-    // 2. Start hooks.
-    runStarts();
-    // 3. Fixed physics steps for the scaled time that passed.
-    physicsCarry_ += clock_.deltaTime();
-    int steps = 0;
-    while (physicsCarry_ + 1e-9 >= physicsStep_ && steps < 16) {
-        physicsCarry_ -= physicsStep_;
-        ++steps;
-        // Over a copy: a hook may make a system, which then joins the next step.
-        for (System* s : std::vector<System*>(running_)) s->fixedStep(physicsStep_);
+    {
+        FrameTimes::Scope t(times, "input");
+        for (System* s : std::vector<System*>(running_)) s->beginFrame();
+        queue_->runPending();
     }
-    if (steps == 16) physicsCarry_ = 0;  // never spiral: drop time the machine cannot keep up with
+    // 2. Start hooks.
+    {
+        FrameTimes::Scope t(times, "start");
+        runStarts();
+    }
+    // 3. Fixed physics steps for the scaled time that passed.
+    {
+        FrameTimes::Scope t(times, "physics");
+        physicsCarry_ += clock_.deltaTime();
+        int steps = 0;
+        while (physicsCarry_ + 1e-9 >= physicsStep_ && steps < 16) {
+            physicsCarry_ -= physicsStep_;
+            ++steps;
+            // Over a copy: a hook may make a system, which then joins the next step.
+            for (System* sys : std::vector<System*>(running_)) sys->fixedStep(physicsStep_);
+        }
+        if (steps == 16) physicsCarry_ = 0;  // never spiral: drop time the machine cannot keep up with
+    }
     // 4. Update hooks.
-    eachBehaviour([](Behaviour& b) { b.update(); });
+    {
+        FrameTimes::Scope t(times, "update");
+        eachBehaviour([](Behaviour& b) { b.update(); });
+    }
     // 5. Due delayed calls, then due timed sequences.
-    scheduler_.runDue();
+    {
+        FrameTimes::Scope t(times, "sequences");
+        scheduler_.runDue();
+    }
     // 6. Late update hooks.
-    eachBehaviour([](Behaviour& b) { b.lateUpdate(); });
+    {
+        FrameTimes::Scope t(times, "lateUpdate");
+        eachBehaviour([](Behaviour& b) { b.lateUpdate(); });
+    }
     // 7. Systems' late frame: animator motions, audio, then the picture with the UI pass.
-    for (System* s : std::vector<System*>(running_)) s->lateFrame();
+    {
+        FrameTimes::Scope t(times, "systems");
+        for (System* s : std::vector<System*>(running_)) s->lateFrame();
+    }
     // 8. End of frame: destroys, then a scene load.
+    FrameTimes::Scope t(times, "endOfFrame");
     flushDestroys();
     if (pendingLoad_ >= 0) {
         if (asyncFrames_ > 0) {
@@ -519,14 +563,16 @@ void World::loadSceneAsync(int index) {
 
 void World::unloadScene(const std::vector<Object*>& keep) {
     for (System* s : std::vector<System*>(running_)) s->beforeSceneUnload();
+    const std::unordered_set<const Object*> kept(keep.begin(), keep.end());
     for (Object* r : std::vector<Object*>(rootObjects_))
-        if (!r->persistent_ && std::find(keep.begin(), keep.end(), r) == keep.end()) markDestroy(r);
+        if (!r->persistent_ && kept.count(r) == 0) markDestroy(r);
     flushDestroys();
 }
 
 void World::beginBuild(int sceneIndex) {
     building_ = true;
     buildScene_ = sceneIndex;
+    for (Object* o : dormant_) o->dormant_ = false;
     dormant_.clear();
 }
 
@@ -542,6 +588,7 @@ void World::commitBuild() {
     building_ = false;
     auto built = std::move(dormant_);
     dormant_.clear();
+    for (Object* o : built) o->dormant_ = false;
     unloadScene(built);
     activeScene_ = buildScene_;
     ++sceneLoads_;

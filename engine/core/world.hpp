@@ -19,6 +19,7 @@
 namespace kb {
 
 struct TypeInfo;
+class FrameTimes;
 
 // Where a system's work falls in a frame. The world runs its systems by phase, whatever order they
 // were made in (systems of one phase in the order they were made); docs/frame-order.md lists them.
@@ -99,6 +100,9 @@ public:
     void dispatchTriggerStay(Object* a, Object* b);
     void dispatchTriggerEnd(Object* a, Object* b);
     double physicsStep() const { return physicsStep_; }
+    // How long each phase of the last frames took (`print frame`); systems add their own steps.
+    FrameTimes& frameTimes() { return *frameTimes_; }
+    const FrameTimes& frameTimes() const { return *frameTimes_; }
 
     // ---- systems ----
     template <class S>
@@ -224,6 +228,7 @@ private:
     SceneLoadTry lastTry_;
 
     std::shared_ptr<MainThreadQueue> queue_ = std::make_shared<MainThreadQueue>();
+    std::unique_ptr<FrameTimes> frameTimes_;
     bool appPaused_ = false;
     double physicsStep_ = 1.0 / 60.0;
     double physicsCarry_ = 0;

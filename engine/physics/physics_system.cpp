@@ -55,6 +55,23 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Bullet's world, but a static collider's bounding box is left alone in each step: it changes only when
+// moveCollider moves the collider, which updates it there. Bodies and triggers are updated as Bullet
+// does, and static colliders stay awake as Bullet keeps them, so contacts and islands, and with them
+// every run, come out as before.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (o->getUserIndex() == kColliderTag && o->isStaticObject() && o->hasContactResponse()) continue;
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
+    }
+};
+
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
@@ -65,8 +82,8 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          config_.get());
+    dynamics_ =
+        std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     dynamics_->setGravity(toBt(gravity_));
 }
 
@@ -151,6 +168,7 @@ void PhysicsSystem::remove(Collider& c) {
     unplace(c);
     c.system_ = nullptr;
     std::erase(colliders_, &c);
+    std::erase(triggers_, &c);
     // Its overlaps disappear from the next step's set, which raises their trigger ends.
 }
 
@@ -203,6 +221,9 @@ void PhysicsSystem::place(Collider& c, RigidBody* owner, glm::vec3 scale) {
         obj->setUserIndex(kColliderTag);
         dynamics_->addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
                                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        // Bullet makes the first box without the contact margin a step adds: add it now, since no step
+        // updates this box again.
+        dynamics_->updateSingleAabb(obj.get());
         c.standalone_ = std::move(obj);
     }
     c.placed_ = true;
@@ -210,6 +231,7 @@ void PhysicsSystem::place(Collider& c, RigidBody* owner, glm::vec3 scale) {
 
 void PhysicsSystem::unplace(Collider& c) {
     if (!c.placed_) return;
+    triggersDirty_ = true;
     if (c.standalone_) {
         dynamics_->removeCollisionObject(c.standalone_.get());
         c.standalone_.reset();
@@ -313,6 +335,10 @@ void PhysicsSystem::syncFromObjects() {
         const Object& o = *c->object();
         std::uint64_t v = o.transformVersion();
         bool moved = v != c->syncedVersion_;
+        // Most colliders never move or change: the fewest checks that prove it.
+        if (!moved && !structure && c->placed_ && c->isTrigger_ == c->builtTrigger_ &&
+            c->center_ == c->builtCenter_ && c->params() == c->builtParams_)
+            continue;
         // A reparented object shows as moved, so it finds its new body here too.
         RigidBody* owner = structure || moved || !c->placed_ ? findOwner(*c) : c->owner_;
         glm::vec3 scale = moved || !c->placed_ ? worldScale(o) : c->builtScale_;
@@ -326,6 +352,14 @@ void PhysicsSystem::syncFromObjects() {
             moveCollider(*c);
         }
         c->syncedVersion_ = v;
+        triggersDirty_ = triggersDirty_ || rebuild;
+    }
+    if (triggersDirty_) {
+        // The triggers in the colliders' order, which keeps the events' order.
+        triggers_.clear();
+        for (Collider* c : colliders_)
+            if (c->isTrigger_ && c->standalone_) triggers_.push_back(c);
+        triggersDirty_ = false;
     }
     for (RigidBody* b : bodies_)
         if (b->dirty_) applyBody(*b);
@@ -353,7 +387,7 @@ void PhysicsSystem::writeBack(double dt) {
         b->syncedVersion_ = o.transformVersion();
     }
     // Triggers carried by a dynamic body follow it before their overlaps are tested.
-    for (Collider* c : colliders_) {
+    for (Collider* c : triggers_) {
         if (!c->standalone_ || !c->isTrigger_) continue;
         std::uint64_t v = c->object()->transformVersion();
         if (v == c->syncedVersion_) continue;
@@ -410,7 +444,7 @@ struct TouchCallback : btCollisionWorld::ContactResultCallback {
 void PhysicsSystem::updateTriggers() {
     std::vector<Pair> found;
     TouchCallback touch;
-    for (Collider* c : colliders_) {
+    for (Collider* c : triggers_) {
         if (!c->isTrigger_ || !c->standalone_) continue;
         auto* ghost = static_cast<btPairCachingGhostObject*>(c->standalone_.get());
         Object* self = c->object();
@@ -498,6 +532,41 @@ void PhysicsSystem::updateTriggers() {
 
 namespace {
 
+// The exact slab test of a ray from `a` to `b` (world space) against a box at `t`: false when it
+// misses or starts inside, else the fraction where it enters and the world normal of that face.
+bool rayEntersBox(const btVector3& a, const btVector3& b, const btTransform& t, const btVector3& half,
+                  btScalar& fraction, btVector3& normal) {
+    const btVector3 la = t.invXform(a), d = t.invXform(b) - la;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (la[i] < -half[i] || la[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - la[i]) / d[i], t1 = (half[i] - la[i]) / d[i];
+        btScalar s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            side = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    fraction = enter;
+    normal = t.getBasis() * n;
+    return true;
+}
+
 // What the queries skip: the one body they are told to (a wheel's own chassis, the bus behind a
 // camera) and, when asked, trigger volumes, which block nothing. Notes which part of a compound shape
 // was hit (Bullet calls it the "triangle").
@@ -543,34 +612,12 @@ private:
         }
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
         const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-        const btVector3 a = t.invXform(m_rayFromWorld), d = t.invXform(m_rayToWorld) - a;
-        btScalar enter = 0, leave = 1;
-        int axis = -1;
-        btScalar side = 0;
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(d[i]) < 1e-12f) {
-                if (a[i] < -half[i] || a[i] > half[i]) return false;
-                continue;
-            }
-            btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
-            btScalar s = -1;
-            if (t0 > t1) {
-                std::swap(t0, t1);
-                s = 1;
-            }
-            if (t0 > enter) {
-                enter = t0;
-                axis = i;
-                side = s;
-            }
-            leave = std::min(leave, t1);
-            if (enter > leave) return false;
-        }
-        if (axis < 0) return false;  // starts inside the box: leave Bullet's answer
-        btVector3 n(0, 0, 0);
-        n[axis] = side;
-        r.m_hitFraction = enter;
-        r.m_hitNormalLocal = t.getBasis() * n;
+        btScalar fraction = 1;
+        btVector3 normal;
+        // Starting inside the box leaves Bullet's answer.
+        if (!rayEntersBox(m_rayFromWorld, m_rayToWorld, t, half, fraction, normal)) return false;
+        r.m_hitFraction = fraction;
+        r.m_hitNormalLocal = normal;
         return true;
     }
 };
@@ -601,6 +648,64 @@ void PhysicsSystem::fillHit(RayHit& hit, const btCollisionObject* o, int childIn
     if (!hit.object && hit.body) hit.object = hit.body->object();
 }
 
+namespace {
+
+// Walks the broadphase's tree along the ray and tests what it meets. A box, which is nearly all the
+// city (streets, kerbs, houses, props), gets the exact slab test alone; Bullet's generic convex cast,
+// which the slab test used to correct afterwards, is left for other shapes, compounds and a ray that
+// starts inside a box.
+struct BoxFirstRay : btBroadphaseRayCallback {
+    RayCallback& result;
+    btTransform fromT, toT;
+
+    BoxFirstRay(const btVector3& from, const btVector3& to, RayCallback& r) : result(r) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            btScalar fraction = 1;
+            btVector3 normal;
+            if (rayEntersBox(result.m_rayFromWorld, result.m_rayToWorld, o->getWorldTransform(), half,
+                             fraction, normal)) {
+                // The nearest so far wins; at an equal distance the later one, as before.
+                if (fraction <= result.m_closestHitFraction) {
+                    btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
+                    result.childIndex = -1;
+                    result.ClosestRayResultCallback::addSingleResult(r, true);
+                }
+                return true;
+            }
+            if (!startsInside(o->getWorldTransform(), half)) return true;
+        }
+        btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result);
+        return true;
+    }
+
+    bool startsInside(const btTransform& t, const btVector3& half) const {
+        const btVector3 la = t.invXform(result.m_rayFromWorld);
+        return std::fabs(la.x()) <= half.x() && std::fabs(la.y()) <= half.y() &&
+               std::fabs(la.z()) <= half.z();
+    }
+};
+
+}  // namespace
+
 bool PhysicsSystem::raycast(glm::vec3 from, glm::vec3 to, RayHit& hit, bool ignoreTriggers,
                             const RigidBody* ignore) {
     if (!stepping_) syncFromObjects();
@@ -608,7 +713,8 @@ bool PhysicsSystem::raycast(glm::vec3 from, glm::vec3 to, RayHit& hit, bool igno
     RayCallback cb(a, b);
     cb.ignoreTriggers = ignoreTriggers;
     cb.ignore = ignore && ignore->body_ ? ignore->body_.get() : nullptr;
-    dynamics_->rayTest(a, b, cb);
+    BoxFirstRay walk(a, b, cb);
+    broadphase_->rayTest(a, b, walk);
     if (!cb.hasHit()) return false;
     fillHit(hit, cb.m_collisionObject, cb.childIndex, toGlm(cb.m_hitPointWorld), toGlm(cb.m_hitNormalWorld),
             cb.m_closestHitFraction * glm::length(to - from));

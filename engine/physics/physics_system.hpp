@@ -91,6 +91,8 @@ private:
 
     std::vector<RigidBody*> bodies_;  // in the order they joined, which keeps runs reproducible
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> triggers_;  // the placed triggers among them, in the same order
+    bool triggersDirty_ = true;        // a collider was placed again: list the triggers anew
     bool structureDirty_ = true;  // a body or collider joined or left: colliders look for their body again
     bool stepping_ = false;
     std::vector<Pair> pairs_;  // overlaps after the last step, sorted by (lo, hi)

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/frame_times.hpp"
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/render/components.hpp"
@@ -360,83 +361,115 @@ void RenderSystem::lateFrame() {
 void RenderSystem::draw(glm::ivec2 size) {
     if (!glReady_) setupGl();
     stats_ = Stats{};
+    FrameTimes& times = world_.frameTimes();
+    Frame f;
+    f.size = size;
+    {
+        FrameTimes::Scope t(times, "render.gather");
+        gather(f);
+    }
     glViewport(0, 0, size.x, size.y);
-    Camera* cam = activeCamera(world_);
-    glm::vec4 clear = cam ? cam->clearColor() : glm::vec4(0, 0, 0, 1);
-
-    // Lights: the first active directional and ambient ones, else a soft sun and sky. Further ambient
-    // lights add to the sky's (a lightning flash lights the street and the sky with it).
-    glm::vec3 lightDir = glm::normalize(glm::vec3(0.3f, -1.0f, 0.45f));
-    glm::vec3 lightColor(0.85f), ambient(0.4f);
-    bool haveSun = false, haveSky = false;
-    glm::vec3 extraSky(0);
-    bool raining = false;
-    ParticleEmitter* weather = nullptr;
-    for (Light* l : world_.componentsOf<Light>()) {
-        if (!l->isActiveAndEnabled()) continue;
-        const glm::vec3 c = glm::vec3(l->color()) * l->intensity();
-        if (l->kind() == LightKind::Directional && !haveSun) {
-            lightDir = glm::normalize(l->object()->forward());
-            lightColor = c;
-            haveSun = true;
-        } else if (l->kind() == LightKind::Ambient && !haveSky) {
-            ambient = c;
-            haveSky = true;
-        } else if (l->kind() == LightKind::Ambient) {
-            ambient += c;
-            extraSky += c;
-        }
-    }
-    for (ParticleEmitter* e : world_.componentsOf<ParticleEmitter>())
-        if (e->isActiveAndEnabled() && !weather) weather = e;
-    raining = weather != nullptr;
-    if (raining) {
-        // Overcast: a greyer sky and a dimmer sun.
-        clear = glm::mix(clear, glm::vec4(0.45f, 0.48f, 0.52f, 1), 0.6f);
-        lightColor *= 0.6f;
-    }
-    clear = glm::min(clear + glm::vec4(extraSky * 0.6f, 0), glm::vec4(1));
-    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClearColor(f.clear.r, f.clear.g, f.clear.b, 1);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!cam || size.x <= 0 || size.y <= 0) {
-        if (uiPass_) uiPass_(size);
+    if (f.cam && size.x > 0 && size.y > 0) {
+        {
+            FrameTimes::Scope t(times, "render.cull");
+            cull(f);
+        }
+        {
+            FrameTimes::Scope t(times, "render.sort");
+            sortItems();
+        }
+        {
+            FrameTimes::Scope t(times, "render.opaque");
+            drawOpaque(f);
+        }
+        {
+            FrameTimes::Scope t(times, "render.transparent");
+            drawTransparent(f);
+        }
+    }
+    FrameTimes::Scope t(times, "render.ui");
+    if (!uiPass_) return;
+    if (!f.cam || size.x <= 0 || size.y <= 0) {
+        uiPass_(size);  // a screen of UI alone
         return;
     }
+    glDisable(GL_DEPTH_TEST);
+    uiPass_(size);
+    glEnable(GL_DEPTH_TEST);
+}
 
-    Atmosphere atm =
-        atmosphere(cam->farPlane(), world_.qualityLevel(), raining, weather ? weather->rate() : 0);
-    if (!cam->fog()) {
+// The camera, the lights (the first active directional and ambient ones, else a soft sun and sky;
+// further ambient lights add to the sky's, so a lightning flash lights the street and the sky with it),
+// the weather and the mesh renderers of the frame.
+void RenderSystem::gather(Frame& f) {
+    f.cam = activeCamera(world_);
+    f.clear = f.cam ? f.cam->clearColor() : glm::vec4(0, 0, 0, 1);
+    f.lightDir = glm::normalize(glm::vec3(0.3f, -1.0f, 0.45f));
+    f.lightColor = glm::vec3(0.85f);
+    f.ambient = glm::vec3(0.4f);
+    bool haveSun = false, haveSky = false;
+    glm::vec3 extraSky(0);
+    for (Light* l : world_.componentsOf<Light>()) {
+        if (!l->isActiveAndEnabled()) continue;
+        const glm::vec3 c = glm::vec3(l->color()) * l->intensity();
+        if (l->kind() == LightKind::Directional && !haveSun) {
+            f.lightDir = glm::normalize(l->object()->forward());
+            f.lightColor = c;
+            haveSun = true;
+        } else if (l->kind() == LightKind::Ambient && !haveSky) {
+            f.ambient = c;
+            haveSky = true;
+        } else if (l->kind() == LightKind::Ambient) {
+            f.ambient += c;
+            extraSky += c;
+        }
+    }
+    f.weather = nullptr;
+    for (ParticleEmitter* e : world_.componentsOf<ParticleEmitter>())
+        if (e->isActiveAndEnabled() && !f.weather) f.weather = e;
+    if (f.weather) {
+        // Overcast: a greyer sky and a dimmer sun.
+        f.clear = glm::mix(f.clear, glm::vec4(0.45f, 0.48f, 0.52f, 1), 0.6f);
+        f.lightColor *= 0.6f;
+    }
+    f.clear = glm::min(f.clear + glm::vec4(extraSky * 0.6f, 0), glm::vec4(1));
+    refreshRenderers();
+}
+
+// The view, and what of the mesh renderers is in it, keyed so that one mesh with one material is one
+// draw call.
+void RenderSystem::cull(Frame& f) {
+    const Camera& cam = *f.cam;
+    f.atm = atmosphere(cam.farPlane(), world_.qualityLevel(), f.weather != nullptr,
+                       f.weather ? f.weather->rate() : 0);
+    if (!cam.fog()) {
         // A view from far above (a map) sees all it was made to see at every quality: its ground lies
         // near its far plane, which a lower quality would pull in front of it, and its marks are small
         // parts seen from far off, which a lower quality would leave out.
-        atm.farPlane = std::max(cam->farPlane(), cam->nearPlane() * 1.001f);
-        atm.minPixels = kMinPixels;
-        atm.minBlended = kMinPixelsBlended;
-        atm.fogStart = atm.farPlane;
-        atm.fogEnd = atm.farPlane * 1.001f;
-        atm.particles = 0;  // and above the rain or snow
+        f.atm.farPlane = std::max(cam.farPlane(), cam.nearPlane() * 1.001f);
+        f.atm.minPixels = kMinPixels;
+        f.atm.minBlended = kMinPixelsBlended;
+        f.atm.fogStart = f.atm.farPlane;
+        f.atm.fogEnd = f.atm.farPlane * 1.001f;
+        f.atm.particles = 0;  // and above the rain or snow
     }
-    const glm::vec3 camPos = cam->object()->position();
-    const glm::vec3 camForward = cam->object()->forward();
+    f.camPos = cam.object()->position();
+    const glm::vec3 camForward = cam.object()->forward();
     // The world draws at the quality's share of the window's pixels, scaled up under the full-size UI.
-    const glm::ivec2 view = glm::max(glm::ivec2(glm::vec2(size) * atm.renderScale + 0.5f), glm::ivec2(1));
-    const bool scaled = view != size && bindSceneTarget(view);
-    if (scaled) {
-        glViewport(0, 0, view.x, view.y);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    const glm::mat4 viewProj = viewProjection(*cam, view, atm.farPlane);
+    f.view = glm::max(glm::ivec2(glm::vec2(f.size) * f.atm.renderScale + 0.5f), glm::ivec2(1));
+    f.viewProj = viewProjection(cam, f.view, f.atm.farPlane);
     glm::vec4 planes[6];
-    frustumPlanes(viewProj, planes);
+    frustumPlanes(f.viewProj, planes);
     // Pixels per metre at a metre's distance: what a part's bounding ball covers on screen.
-    const float pixelsPerMetre = static_cast<float>(view.y) / (2 * std::tan(glm::radians(cam->fov()) / 2));
+    const float pixelsPerMetre = static_cast<float>(f.view.y) / (2 * std::tan(glm::radians(cam.fov()) / 2));
+    const Atmosphere& atm = f.atm;
 
-    // Gather what is in view, keyed so that one mesh with one material is one draw call.
-    refreshRenderers();
     items_.clear();
     for (RawHandle h : renderers_) {
         auto* r = dynamic_cast<MeshRenderer*>(world_.lookup(h));
@@ -453,7 +486,7 @@ void RenderSystem::draw(glm::ivec2 size) {
         for (int i = 0; i < 6 && inside; ++i)
             inside = glm::dot(glm::vec3(planes[i]), c) + planes[i].w >= -radius;
         // Wholly past the end of the fog it would show only the fog's colour, which is the sky's.
-        const float depth = glm::dot(c - camPos, camForward);
+        const float depth = glm::dot(c - f.camPos, camForward);
         if (!inside || depth - radius > atm.fogEnd) continue;
         // A part that would cover a pixel or two once the fog has washed it out (a lamp's arm, a
         // walker's arm, a wheel's spokes down the street) costs its triangles and shows nothing.
@@ -468,11 +501,15 @@ void RenderSystem::draw(glm::ivec2 size) {
         const std::uint64_t key = (static_cast<std::uint64_t>(transparent) << 63) |
                                   (static_cast<std::uint64_t>(g->id) << 40) |
                                   (reinterpret_cast<std::uintptr_t>(m) & 0xffffffffffull);
-        items_.push_back({key, g, m, model, glm::distance(c, camPos), 0});
+        items_.push_back({key, g, m, model, glm::distance(c, f.camPos), 0});
     }
-    // Solid batches draw nearest first, and so do the instances in each: the depth test then turns
-    // away the hidden pixels of what is behind before they are shaded, which is most of a street of
-    // buildings on a software renderer. Transparent ones draw farthest first, over the solid ones.
+    stats_.drawn = static_cast<int>(items_.size());
+}
+
+// Solid batches draw nearest first, and so do the instances in each: the depth test then turns away
+// the hidden pixels of what is behind before they are shaded, which is most of a street of buildings
+// on a software renderer. Transparent ones draw farthest first, over the solid ones.
+void RenderSystem::sortItems() {
     batchOrder_.clear();
     for (const Item& it : items_) {
         const bool transparent = (it.key >> 63) != 0;
@@ -487,38 +524,39 @@ void RenderSystem::draw(glm::ivec2 size) {
         if (a.key != b.key) return a.key < b.key;
         return ta ? a.distance > b.distance : a.distance < b.distance;
     });
-    stats_.drawn = static_cast<int>(items_.size());
+}
 
-    // The frame's light, fog and view for both mesh programs; the batches' own uniforms after.
-    struct BatchUniforms {
-        GLuint program;
-        GLint color, offset, emission, emissionTint, tile, panes, paneColor;
-    };
-    BatchUniforms programs[4];
+// Into the smaller target at low quality; the frame's light, fog and view for the mesh programs; every
+// instance of the frame in one buffer; then the solid batches.
+void RenderSystem::drawOpaque(Frame& f) {
+    f.scaled = f.view != f.size && bindSceneTarget(f.view);
+    if (f.scaled) {
+        glViewport(0, 0, f.view.x, f.view.y);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (int t = 0; t < 4; ++t) {
         const GLuint p = t == 0   ? solidProgram_
                          : t == 1 ? meshProgram_
                          : t == 2 ? glowProgram_
                                   : paneProgram_;
         glUseProgram(p);
-        glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(loc(p, "uLightDir"), 1, glm::value_ptr(lightDir));
-        glUniform3fv(loc(p, "uLightColor"), 1, glm::value_ptr(lightColor));
-        glUniform3fv(loc(p, "uAmbient"), 1, glm::value_ptr(ambient));
-        glUniform3f(loc(p, "uFogColor"), clear.r, clear.g, clear.b);
-        glUniform2f(loc(p, "uFog"), atm.fogStart, atm.fogEnd);
-        programs[t] = {p,
-                       loc(p, "uColor"),
-                       loc(p, "uOffset"),
-                       loc(p, "uEmissionStrength"),
-                       loc(p, "uEmissionTint"),
-                       loc(p, "uTile"),
-                       loc(p, "uPanes"),
-                       loc(p, "uPaneColor")};
+        glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
+        glUniform3fv(loc(p, "uLightDir"), 1, glm::value_ptr(f.lightDir));
+        glUniform3fv(loc(p, "uLightColor"), 1, glm::value_ptr(f.lightColor));
+        glUniform3fv(loc(p, "uAmbient"), 1, glm::value_ptr(f.ambient));
+        glUniform3f(loc(p, "uFogColor"), f.clear.r, f.clear.g, f.clear.b);
+        glUniform2f(loc(p, "uFog"), f.atm.fogStart, f.atm.fogEnd);
+        f.programs[t] = {p,
+                         loc(p, "uColor"),
+                         loc(p, "uOffset"),
+                         loc(p, "uEmissionStrength"),
+                         loc(p, "uEmissionTint"),
+                         loc(p, "uTile"),
+                         loc(p, "uPanes"),
+                         loc(p, "uPaneColor")};
     }
-    GLuint current = 0;
+    f.current = 0;
 
-    // Every instance of the frame goes up in one buffer; batches draw from their range of it.
     instanceData_.resize(items_.size() * 25);
     for (std::size_t i = 0; i < items_.size(); ++i) {
         float* d = &instanceData_[i * 25];
@@ -543,27 +581,25 @@ void RenderSystem::draw(glm::ivec2 size) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    bool blending = false;
-    for (std::size_t i = 0; i < items_.size();) {
+    f.next = drawBatches(f, 0, false);
+}
+
+// From item `i` on, the batches while they are transparent (or not): their material's program,
+// textures and uniforms, then one instanced draw each. Returns the first item not drawn.
+std::size_t RenderSystem::drawBatches(Frame& f, std::size_t i, bool transparent) {
+    while (i < items_.size() && ((items_[i].key >> 63) != 0) == transparent) {
         std::size_t j = i + 1;
         while (j < items_.size() && items_[j].key == items_[i].key) ++j;
         const Item& it = items_[i];
         const Material* m = it.material;
-        const bool transparent = (it.key >> 63) != 0;
-        if (transparent && !blending) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            blending = true;
-        }
         const Texture* mainTex = m ? m->mainTexture() : nullptr;
         const Texture* emission = m ? m->getTexture("_EmissionMap") : nullptr;
         const bool mainImage = mainTex && !mainTex->file().empty();
         const bool emissionImage = emission && !emission->file().empty();
         // Panes go on a solid colour: they take the place of a main picture.
         const bool panes = m && m->hasPanes() && !mainImage && !emissionImage;
-        const BatchUniforms& u = programs[panes ? 3 : emissionImage ? 2 : mainImage ? 1 : 0];
-        if (u.program != current) glUseProgram(current = u.program);
+        const BatchUniforms& u = f.programs[panes ? 3 : emissionImage ? 2 : mainImage ? 1 : 0];
+        if (u.program != f.current) glUseProgram(f.current = u.program);
         if (mainImage || emissionImage) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, mainImage ? texture(mainTex) : whiteTexture_);
@@ -600,52 +636,59 @@ void RenderSystem::draw(glm::ivec2 size) {
         ++stats_.batches;
         i = j;
     }
+    return i;
+}
+
+// The blended batches over the solid ones, the rain or snow, and the scale-up of a smaller target.
+void RenderSystem::drawTransparent(Frame& f) {
+    if (f.next < items_.size()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        f.next = drawBatches(f, f.next, true);
+    }
     glBindVertexArray(0);
     glBindSampler(0, 0);
     glBindSampler(1, 0);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-
-    if (weather && atm.particles > 0) {
-        const bool snow = weather->kind() == WeatherKind::Snow;
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_PROGRAM_POINT_SIZE);
-        glUseProgram(particleProgram_);
-        glUniformMatrix4fv(loc(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(loc(particleProgram_, "uCenter"), 1, glm::value_ptr(camPos));
-        glUniform3f(loc(particleProgram_, "uBox"), 40, 24, 40);
-        glUniform1f(loc(particleProgram_, "uTime"),
-                    static_cast<float>(std::fmod(world_.clock().now(), 3600.0)));
-        glUniform1f(loc(particleProgram_, "uSpeed"), snow ? 1.6f : 16.0f);
-        glUniform1f(loc(particleProgram_, "uStreak"), 0.7f);
-        glUniform1i(loc(particleProgram_, "uSnow"), snow ? 1 : 0);
-        glUniform1f(loc(particleProgram_, "uPointSize"), std::max(2.0f, static_cast<float>(view.y) / 240.0f));
-        if (snow)
-            glUniform4f(loc(particleProgram_, "uColor"), 1, 1, 1, 0.9f);
-        else
-            glUniform4f(loc(particleProgram_, "uColor"), 0.75f, 0.8f, 0.9f, 0.45f);
-        glBindVertexArray(particleVao_);
-        glDrawArrays(snow ? GL_POINTS : GL_LINES, 0, snow ? atm.particles : atm.particles * 2);
-        glBindVertexArray(0);
-        stats_.particles = atm.particles;
-    }
+    drawWeather(f);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
-    if (scaled) {
+    if (f.scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, view.x, view.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, f.view.x, f.view.y, 0, 0, f.size.x, f.size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, size.x, size.y);
+        glViewport(0, 0, f.size.x, f.size.y);
     }
-    if (uiPass_) {
-        glDisable(GL_DEPTH_TEST);
-        uiPass_(size);
-        glEnable(GL_DEPTH_TEST);
-    }
+}
+
+void RenderSystem::drawWeather(const Frame& f) {
+    if (!f.weather || f.atm.particles <= 0) return;
+    const bool snow = f.weather->kind() == WeatherKind::Snow;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glUseProgram(particleProgram_);
+    glUniformMatrix4fv(loc(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
+    glUniform3fv(loc(particleProgram_, "uCenter"), 1, glm::value_ptr(f.camPos));
+    glUniform3f(loc(particleProgram_, "uBox"), 40, 24, 40);
+    glUniform1f(loc(particleProgram_, "uTime"), static_cast<float>(std::fmod(world_.clock().now(), 3600.0)));
+    glUniform1f(loc(particleProgram_, "uSpeed"), snow ? 1.6f : 16.0f);
+    glUniform1f(loc(particleProgram_, "uStreak"), 0.7f);
+    glUniform1i(loc(particleProgram_, "uSnow"), snow ? 1 : 0);
+    glUniform1f(loc(particleProgram_, "uPointSize"), std::max(2.0f, static_cast<float>(f.view.y) / 240.0f));
+    if (snow)
+        glUniform4f(loc(particleProgram_, "uColor"), 1, 1, 1, 0.9f);
+    else
+        glUniform4f(loc(particleProgram_, "uColor"), 0.75f, 0.8f, 0.9f, 0.45f);
+    glBindVertexArray(particleVao_);
+    glDrawArrays(snow ? GL_POINTS : GL_LINES, 0, snow ? f.atm.particles : f.atm.particles * 2);
+    glBindVertexArray(0);
+    stats_.particles = f.atm.particles;
 }
 
 bool RenderSystem::bindSceneTarget(glm::ivec2 view) {

@@ -24,6 +24,7 @@ class TextureCache;
 class Camera;
 class Material;
 class MeshRenderer;
+class ParticleEmitter;
 class Texture;
 
 class RenderSystem : public System {
@@ -81,6 +82,33 @@ public:
 private:
     struct GpuMesh;
     struct Batch;
+    // A mesh program and its batch uniforms.
+    struct BatchUniforms {
+        unsigned program = 0;
+        int color = -1, offset = -1, emission = -1, emissionTint = -1, tile = -1, panes = -1, paneColor = -1;
+    };
+    // What one frame's steps hand on to the next.
+    struct Frame {
+        glm::ivec2 size{0}, view{0};  // the window's and the world's pixels
+        Camera* cam = nullptr;
+        ParticleEmitter* weather = nullptr;
+        glm::vec4 clear{0, 0, 0, 1};
+        glm::vec3 lightDir{0}, lightColor{0}, ambient{0}, camPos{0};
+        Atmosphere atm{};
+        glm::mat4 viewProj{1};
+        bool scaled = false;  // drawn into the smaller target
+        BatchUniforms programs[4];
+        unsigned current = 0;  // the program in use
+        std::size_t next = 0;  // the first item not drawn yet
+    };
+    // A frame's steps, each timed in the world's frame times as "render.<step>".
+    void gather(Frame& f);
+    void cull(Frame& f);
+    void sortItems();
+    void drawOpaque(Frame& f);
+    void drawTransparent(Frame& f);
+    std::size_t drawBatches(Frame& f, std::size_t from, bool transparent);
+    void drawWeather(const Frame& f);
     GpuMesh* mesh(const std::string& name);
     unsigned texture(const Texture* t);
     void refreshRenderers();

@@ -154,6 +154,23 @@ const JsonFile& JsonCache::get(const std::filesystem::path& path) {
     return it->second;
 }
 
+bool JsonCache::fileInside(const std::filesystem::path& root, std::string_view name,
+                           std::filesystem::path& out, std::string& why) {
+    std::string key = root.generic_string();
+    key += '\n';
+    key += name;
+    auto it = inside_.find(key);
+    if (it == inside_.end()) {
+        Inside answer;
+        std::filesystem::path ignored;
+        answer.ok = kb::fileInside(root, name, ignored, answer.why);
+        it = inside_.emplace(std::move(key), std::move(answer)).first;
+    }
+    out = root / std::filesystem::path(std::string(name));
+    if (!it->second.ok) why = it->second.why;
+    return it->second.ok;
+}
+
 std::string pointerTo(const std::string& pointer, std::string_view key) {
     std::string out = pointer;
     out += '/';

@@ -28,10 +28,21 @@ class JsonCache {
 public:
     // Comments (// and /* */) are allowed, so level designers can annotate their files.
     const JsonFile& get(const std::filesystem::path& path);
-    void clear() { files_.clear(); }
+    // fileInside (below), remembered with the files: a reload resolves no symbolic links again.
+    bool fileInside(const std::filesystem::path& root, std::string_view name, std::filesystem::path& out,
+                    std::string& why);
+    void clear() {
+        files_.clear();
+        inside_.clear();
+    }
 
 private:
+    struct Inside {
+        bool ok = false;
+        std::string why;
+    };
     std::unordered_map<std::string, JsonFile> files_;
+    std::unordered_map<std::string, Inside> inside_;
 };
 
 // The pointer of `key` inside the object at `pointer`.

@@ -202,7 +202,7 @@ Object* SceneBuild::makeInstance(const json& j, const std::string& ptr, Object* 
     std::filesystem::path file;
     if (!pv.is_string() || pv.get_ref<const std::string&>().empty()) {
         report(*scope.origin, at(ptr, "prefab"), "expected the name of a prefab in prefabs/");
-    } else if (!fileInside(prefabDir_, pv.get_ref<const std::string&>() + ".json", file, why)) {
+    } else if (!cache_.fileInside(prefabDir_, pv.get_ref<const std::string&>() + ".json", file, why)) {
         report(*scope.origin, at(ptr, "prefab"), "not a prefab in prefabs/: " + why);
     } else {
         prefab = pv.get<std::string>();

@@ -370,6 +370,26 @@ TEST(ScriptFiles, ALineAtTheLimitALastLineWithoutNewlineAndAByteOrderMarkRun) {
     }
 }
 
+// `print frame` gives every phase of the frame, in the order the frame runs them, over the frames run.
+TEST(ScriptPrints, FrameGivesEachPhaseInTheFramesOrder) {
+    test::HeadlessGame game(fs::path(KERBSIDE_SOURCE_DIR) / "tests/scripts/engine-demo");
+    ASSERT_TRUE(game.app->start());
+    std::istringstream in("frames 5\nprint frame");
+    std::ostringstream out, err;
+    Automation automation(*game.app, out, err);
+    ASSERT_EQ(automation.run(in, "frame.txt"), 0) << err.str();
+    const std::string line = out.str();
+    EXPECT_NE(line.find("\"frames\":5"), std::string::npos) << line;
+    std::size_t at = 0;
+    for (const char* phase :
+         {"input", "start", "physics", "update", "sequences", "lateUpdate", "systems", "endOfFrame"}) {
+        const std::size_t next = line.find("\"phase\":\"" + std::string(phase) + "\"", at);
+        ASSERT_NE(next, std::string::npos) << phase << " in " << line;
+        at = next;
+    }
+    EXPECT_NE(line.find("\"meanMs\":"), std::string::npos) << line;
+}
+
 // Loads scene `scene` at its update number `update`, as a splash screen moves on by itself.
 struct SceneSwitch : Behaviour {
     int at = 1;

@@ -256,6 +256,78 @@ TEST(Rays, LandOnTheFaceOfALargeBoxExactly) {
     }
 }
 
+// Wheel rays take the exact face of a box straight from the broadphase; the answers stay those of
+// Bullet's convex cast corrected onto the face: the nearest collider, whatever the shape, the later of
+// two boxes that meet at a seam, and Bullet's own answer for a ray that starts inside a box (the
+// figures are those the convex cast gave).
+TEST(Rays, GiveTheSameHitsOnEveryShape) {
+    PhysicsWorld p;
+    p.box("RoadA", {-10, -0.5f, 0}, {20, 1, 10});
+    p.box("RoadB", {10, -0.5f, 0}, {20, 1, 10});
+    p.box("Kerb", {0, 0.075f, 4.9f}, {40, 0.15f, 0.2f});
+    Object* turned = p.box("Crate", {-5, 0.5f, -3}, {1, 1, 1});
+    turned->setRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    Object* ball = p.w.createObject("Ball");
+    ball->setPosition({5, 1, -3});
+    p.w.addComponent<SphereCollider>(ball)->setRadius(0.5f);
+    Object* post = p.w.createObject("Post");
+    post->setPosition({8, 1, -3});
+    auto* capsule = p.w.addComponent<CapsuleCollider>(post);
+    capsule->setRadius(0.25f);
+    capsule->setHeight(2);
+    p.box("Zone", {0, 0.5f, -3}, {2, 1, 2}, true);
+    Object* bus = p.w.createObject("Bus");
+    bus->setPosition({-12, 1, 2});
+    RigidBody* body = p.body(bus, BodyKind::Kinematic);
+    p.box("Shell", {0, 0.5f, 0}, {2.5f, 1, 6}, false, bus);
+    p.run(1);
+
+    struct Ray {
+        const char* name;
+        glm::vec3 from, to;
+        const RigidBody* ignore;
+        const char* object;  // null: no hit
+        float distance;
+        glm::vec3 normal;
+    };
+    const float crateFace = std::sqrt(0.5f);  // half the crate's diagonal
+    const Ray rays[] = {
+        {"a wheel on the road", {3, 0.8f, 0}, {3, -0.2f, 0}, nullptr, "RoadB", 0.8f, {0, 1, 0}},
+        {"the seam of two roads", {0, 0.8f, 0}, {0, -0.2f, 0}, nullptr, "RoadB", 0.8f, {0, 1, 0}},
+        {"a wheel on the kerb", {1, 0.8f, 4.9f}, {1, -0.2f, 4.9f}, nullptr, "Kerb", 0.65f, {0, 1, 0}},
+        {"into the kerb's side", {1, 0.1f, 3}, {1, 0.1f, 6}, nullptr, "Kerb", 1.8f, {0, 0, -1}},
+        {"a face of the turned crate",
+         {-7, 0.5f, -3.2f},
+         {-3, 0.5f, -3.2f},
+         nullptr,
+         "Crate",
+         2.2f - crateFace,
+         {-std::sqrt(0.5f), 0, -std::sqrt(0.5f)}},
+        {"a ball", {5, 3, -3}, {5, 0, -3}, nullptr, "Ball", 1.5f, {0, 1, 0}},
+        {"a capsule's side", {6, 1, -3}, {9, 1, -3}, nullptr, "Post", 1.75f, {-1, 0, 0}},
+        {"through a trigger", {-0.5f, 2, -3}, {-0.5f, -0.5f, -3}, nullptr, "RoadA", 2, {0, 1, 0}},
+        {"a part of a body", {-12, 3, 2}, {-12, 0, 2}, nullptr, "Shell", 1, {0, 1, 0}},
+        {"its own body skipped", {-12, 3, 2}, {-12, -0.5f, 2}, body, "RoadA", 3, {0, 1, 0}},
+        {"short of the road", {3, 2, 0}, {3, 1, 0}, nullptr, nullptr, 0, {}},
+        {"beside the road", {0, 0.8f, 5.3f}, {0, -0.2f, 5.3f}, nullptr, nullptr, 0, {}},
+    };
+    for (const Ray& r : rays) {
+        SCOPED_TRACE(r.name);
+        RayHit hit;
+        const bool got = p.w.system<PhysicsSystem>().raycast(r.from, r.to, hit, true, r.ignore);
+        ASSERT_EQ(got, r.object != nullptr);
+        if (!got) continue;
+        ASSERT_NE(hit.object, nullptr);
+        EXPECT_EQ(hit.object->name(), r.object);
+        EXPECT_NEAR(hit.distance, r.distance, 0.02f);
+        EXPECT_GT(glm::dot(hit.normal, r.normal), 0.99f);
+    }
+
+    // Starting inside a box: Bullet's answer, as before, which does not see the box from inside.
+    RayHit inside;
+    EXPECT_FALSE(p.w.system<PhysicsSystem>().raycast({3, -0.5f, 0}, {3, -2, 0}, inside));
+}
+
 TEST(Parts, ABodyRemovedLeavesItsCollidersStatic) {
     PhysicsWorld p;
     p.box("Ground", {0, 0, 0}, {20, 1, 20});
