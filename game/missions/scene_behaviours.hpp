@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/audio.hpp"
+#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
 #include "engine/render/components.hpp"
 #include "engine/ui/widgets.hpp"
@@ -106,7 +107,7 @@ public:
 // The driving HUD's speedometer: the bus's speed in whole km/h (forward or back), shown while its engine
 // runs and the driving controls are shown, so not over an intro, a stop's sequence or the engine-start
 // button.
-class Speedometer : public Behaviour {
+class Speedometer : public Behaviour, public Inspectable {
 public:
     static void describe(Describer<Speedometer>& d);
 

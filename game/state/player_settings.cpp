@@ -1,6 +1,6 @@
 #include "game/state/player_settings.hpp"
 
-#include "engine/audio/audio.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/world.hpp"
 #include "game/state/keys.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
