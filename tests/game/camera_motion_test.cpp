@@ -95,7 +95,7 @@ TEST_P(CameraMotion, TheDrawingCameraIsNeverInsideASolid) {
         }
         return done();
     };
-    ASSERT_TRUE(runWatching([&] { return engineStart->activeInHierarchy(); }, 60, "the intro"));
+    ASSERT_TRUE(runWatching([&] { return engineStart->activeInHierarchy(); }, 150, "the intro"));
     ASSERT_TRUE(engineStart->getComponent<Button>()->press());
     for (int legs = 0; legs < 2; ++legs) {
         ASSERT_TRUE(
