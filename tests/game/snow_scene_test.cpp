@@ -162,7 +162,7 @@ protected:
 };
 
 TEST_F(Braking, TheSnowBusSlidesFurtherUnderTheFullBrakeThanTheCityBus) {
-    loadSnow(6);  // a long straight ahead of the start
+    loadSnow(5);  // a long straight ahead of the start, and its pick-up round the bend after it
     const float snow = brakingRun();
     Level_Selection::LevelNO = 0;
     ASSERT_NO_FATAL_FAILURE(loadScene("GamePlay"));
