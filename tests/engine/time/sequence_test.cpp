@@ -264,7 +264,7 @@ TEST(Sequence, AWatchedBehaviourThatGoesEndsTheSequenceAtItsWait) {
         SCOPED_TRACE(r.name);
         Fixture f;
         Object* victim = f.w.createObject("victim");
-        Seq* other = f.w.addComponent<Seq>(victim);
+        const Ref<Seq> other(f.w.addComponent<Seq>(victim));
         if (r.destroyAfter == 0) {
             f.w.destroy(victim);
             f.frames(1);
@@ -272,7 +272,7 @@ TEST(Sequence, AWatchedBehaviourThatGoesEndsTheSequenceAtItsWait) {
         }
         const std::uint64_t start = f.w.clock().frame();
         std::size_t cursor = Log::total();
-        f.s->startSequence(Seq::watching(Ref<Seq>(other)));
+        f.s->startSequence(Seq::watching(other));
         for (int i = 1; i <= 240; ++i) {
             f.w.frame(0);
             if (i == r.destroyAfter) f.w.destroy(victim);
