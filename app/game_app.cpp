@@ -170,6 +170,9 @@ void GameApp::frame() {
         // Typed text (the on-screen keyboard on a phone) only while an input field has focus.
         const UiSystem* ui = world_->findSystem<UiSystem>();
         window_->setTextInput(ui && ui->wantsText());
+        if (const auto area = ui ? ui->textArea() : std::nullopt)
+            window_->setTextInputArea(static_cast<int>(area->x), static_cast<int>(area->y),
+                                      static_cast<int>(area->w), static_cast<int>(area->h));
         window_->swap();
     }
 }

@@ -14,6 +14,17 @@ namespace kb {
 
 namespace {
 
+// The byte offset of the `chars`-th character of UTF-8 text (SDL counts an input method's cursor in
+// characters); the end when the text is shorter.
+int utf8Offset(const char* text, int chars) {
+    int i = 0;
+    for (; text[i] && chars > 0; --chars) {
+        ++i;
+        while ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+}
+
 std::optional<Key> keyOf(SDL_Scancode sc) {
     switch (sc) {
         case SDL_SCANCODE_LEFT:
@@ -162,6 +173,8 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
         error = "no display";
         return false;
     }
+    // The whole text of a long composition, not the first 32 bytes of it.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -235,10 +248,26 @@ void Window::setPaused(bool p, Events& out) {
 void Window::setTextInput(bool on) {
     if (on == textInput_ || !window_) return;
     textInput_ = on;
-    if (on)
+    if (on) {
         SDL_StartTextInput();
-    else
+    } else {
         SDL_StopTextInput();
+        Input::setComposition("", 0);  // a field that lost focus drops what was being composed
+    }
+}
+
+void Window::setTextInputArea(int x, int y, int w, int h) {
+    if (!window_ || !textInput_) return;
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    // The UI counts drawable pixels; SDL wants window coordinates.
+    const float k = pw > 0 ? static_cast<float>(ww) / static_cast<float>(pw) : 1.0f;
+    SDL_Rect r{static_cast<int>(static_cast<float>(x) * k), static_cast<int>(static_cast<float>(y) * k),
+               static_cast<int>(static_cast<float>(w) * k), static_cast<int>(static_cast<float>(h) * k)};
+    if (r.x == area_.x && r.y == area_.y && r.w == area_.w && r.h == area_.h) return;
+    area_ = {r.x, r.y, r.w, r.h};
+    SDL_SetTextInputRect(&r);
 }
 
 double Window::now() const {
@@ -308,6 +337,16 @@ void Window::handle(const SDL_Event& e, Events& out) {
             break;
         case SDL_TEXTINPUT:
             Input::addText(e.text.text);
+            break;
+        // The input method's text in the making: SDL gives a byte-limited copy, or, for a long one,
+        // the extended event with the whole of it.
+        case SDL_TEXTEDITING:
+            Input::setComposition(e.edit.text, utf8Offset(e.edit.text, e.edit.start));
+            break;
+        case SDL_TEXTEDITING_EXT:
+            Input::setComposition(e.editExt.text ? e.editExt.text : "",
+                                  utf8Offset(e.editExt.text ? e.editExt.text : "", e.editExt.start));
+            SDL_free(e.editExt.text);
             break;
         // Touches arrive as finger events; SDL's mouse copies of them would count twice.
         case SDL_MOUSEMOTION:

@@ -65,6 +65,9 @@ public:
     // Typed text (and, on a phone, the on-screen keyboard) only while the game wants it, e.g. while
     // an input field has focus. Starts or stops the platform's text input on a change only.
     void setTextInput(bool on);
+    // Where the text being typed is, in window pixels, so the input method's candidate list opens
+    // beside it rather than in a corner of the screen.
+    void setTextInputArea(int x, int y, int w, int h);
     bool textInput() const { return textInput_; }
     // Monotonic seconds for the focus grace time; tests give their own.
     void setClock(std::function<double()> now) { now_ = std::move(now); }
@@ -84,6 +87,9 @@ private:
     WindowPause pause_;
     std::function<double()> now_;
     bool textInput_ = false;
+    struct {
+        int x = -1, y = -1, w = 0, h = 0;
+    } area_;  // the text input area last given to SDL
     float triggerLeft_ = 0, triggerRight_ = 0;
     bool initialised_ = false;
 };
