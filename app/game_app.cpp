@@ -11,6 +11,7 @@
 #include "engine/platform/log.hpp"
 #include "engine/platform/sdl_window.hpp"
 #include "engine/render/gl_draw2d.hpp"
+#include "engine/render/gl_util.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/store/player_prefs.hpp"
@@ -74,6 +75,18 @@ bool GameApp::start() {
     prefs_.open(PrefsStore::fileIn(dataDir));
     Prefs::use(&prefs_);
 
+    if (window_) {
+        // The player's choice on the command line is kept for the next start, as F11's is.
+        if (options_.fullscreen) game::keys::Fullscreen.set(*options_.fullscreen ? 1 : 0);
+        window_->setFullscreen(game::keys::Fullscreen.get() == 1);
+        std::vector<std::uint8_t> icon;
+        int w = 0, h = 0;
+        std::string why;
+        if (gl::readImage(assetsDir_ / "icons" / "kerbside.png", icon, w, h, why))
+            window_->setIcon(icon.data(), w, h);
+        else
+            Log::warn("window: no icon: " + why);
+    }
     if (options_.deviceRamMB) setSystemMemoryOverrideMB(*options_.deviceRamMB);
     adnetBefore_ = adnet::settings();
     consentBefore_ = consent::settings();
@@ -134,6 +147,7 @@ void GameApp::frame() {
     if (window_) {
         const Window::Events ev = window_->pollEvents();
         if (ev.quit) world_->requestQuit();
+        if (ev.fullscreen) game::keys::Fullscreen.set(*ev.fullscreen ? 1 : 0);
         if (ev.paused) {
             world_->setApplicationPaused(*ev.paused);
             world_->system<AudioSystem>().setDevicePaused(*ev.paused);

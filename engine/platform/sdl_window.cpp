@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/platform/input.hpp"
+#include "engine/platform/log.hpp"
 
 namespace kb {
 
@@ -175,6 +176,10 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     }
     // The whole text of a long composition, not the first 32 bytes of it.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // The window's class (X11) and app id (Wayland) are the desktop id, unless the player set them.
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Kerbside");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -256,6 +261,27 @@ void Window::setTextInput(bool on) {
     }
 }
 
+void Window::setFullscreen(bool on) {
+    if (!window_ || on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::warn(std::string("window: cannot switch ") + (on ? "to fullscreen: " : "to a window: ") +
+                  SDL_GetError());
+    Input::setScreenSize(size());
+}
+
+bool Window::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::setIcon(const std::uint8_t* rgba, int w, int h) {
+    if (!window_ || !rgba || w <= 0 || h <= 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), w, h, 32, w * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+}
+
 void Window::setTextInputArea(int x, int y, int w, int h) {
     if (!window_ || !textInput_) return;
     int ww = 0, wh = 0, pw = 0, ph = 0;
@@ -332,9 +358,21 @@ void Window::handle(const SDL_Event& e, Events& out) {
             }
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (auto k = keyOf(e.key.keysym.scancode)) Input::setKey(*k, e.type == SDL_KEYDOWN);
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            const bool chord = (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0;
+            const SDL_Scancode sc = e.key.keysym.scancode;
+            const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+            if (down && !e.key.repeat &&
+                (sc == SDL_SCANCODE_F11 || (enter && (e.key.keysym.mod & KMOD_ALT) != 0))) {
+                setFullscreen(!fullscreen());
+                out.fullscreen = fullscreen();
+            }
+            // With Alt, Ctrl or the system key held, a key is a shortcut (the desktop's or the
+            // window's), never the game's: Alt+Enter presses no button. A key let go always is.
+            if (auto k = keyOf(sc); k && (!down || !chord)) Input::setKey(*k, down);
             break;
+        }
         case SDL_TEXTINPUT:
             Input::addText(e.text.text);
             break;

@@ -1,6 +1,7 @@
 #pragma once
 // The game's window on SDL2: an OpenGL 3.3 core context, and the platform events of a frame turned
 // into kb::Input (keys, mouse and touches as the pointer, a game controller, typed text, window size).
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <optional>
@@ -43,7 +44,13 @@ public:
     struct Events {
         bool quit = false;
         std::optional<bool> paused;  // set when the application went to the background or came back
+        // Set when the player switched between fullscreen and a window (F11 or Alt+Enter): the new state.
+        std::optional<bool> fullscreen;
     };
+
+    // The name the desktop knows the game by (its desktop entry's id): the window's class on X11 and
+    // its app id on Wayland, so the taskbar shows the game's own entry and icon.
+    static constexpr const char* kDesktopId = "org.example.kerbside.Kerbside";
 
     Window() = default;
     ~Window();
@@ -54,6 +61,13 @@ public:
     // (no display, no GL) otherwise.
     bool open(const std::string& title, int width, int height, std::string& error);
     bool isOpen() const { return window_ != nullptr; }
+
+    // Fullscreen on the desktop's own resolution, or a window. F11 and Alt+Enter switch between them
+    // in pollEvents(); a window manager's own switch is seen by fullscreen() too.
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    // The window's icon: RGBA8 pixels, w x h.
+    void setIcon(const std::uint8_t* rgba, int w, int h);
 
     // Starts the input frame and feeds it every pending platform event.
     Events pollEvents();

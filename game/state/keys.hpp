@@ -1,5 +1,5 @@
 #pragma once
-// The fourteen keys the game keeps in the preferences store, each with its name, type and the value an
+// The fifteen keys the game keeps in the preferences store, each with its name, type and the value an
 // absent key reads as, and typed accessors over kb::Prefs::get(). Every read and write of the game goes
 // through these, so a key is never read with another type than the one it is written with.
 #include <limits>
@@ -65,6 +65,8 @@ inline constexpr FloatKey Rewards{"Rewards", 0.0f};
 inline constexpr FloatKey Rewardscore{"Rewardscore", 0.0f};
 // When the next daily reward may be claimed, as local date-and-time text; absent means due now.
 inline constexpr TextKey SavedDate{"SavedDate", ""};
+// 1 when the player last chose fullscreen (F11, Alt+Enter, --fullscreen), 0 for a window.
+inline constexpr IntKey Fullscreen{"Fullscreen", 0};
 
 // How the progress keys reach the file after a time the store could not save (when the file could
 // not even be read, the session started from nothing): "Level" and "Snow" keep the further of the file's
