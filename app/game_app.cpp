@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/audio/audio.hpp"
+#include "engine/platform/catalog.hpp"
 #include "engine/platform/clock.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/input.hpp"
@@ -25,6 +26,9 @@
 #ifndef KERBSIDE_DEFAULT_ASSETS
 #define KERBSIDE_DEFAULT_ASSETS "assets"
 #endif
+#ifndef KERBSIDE_BUILD_LOCALE
+#define KERBSIDE_BUILD_LOCALE "locale"
+#endif
 #ifndef KERBSIDE_INSTALLED_ASSETS
 #define KERBSIDE_INSTALLED_ASSETS "../share/kerbside/assets"
 #endif
@@ -44,6 +48,12 @@ std::filesystem::path defaultAssetsDir() {
     return KERBSIDE_DEFAULT_ASSETS;
 }
 
+std::filesystem::path localeDir(const std::filesystem::path& assetsDir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(assetsDir / "locale", ec)) return assetsDir / "locale";
+    return KERBSIDE_BUILD_LOCALE;
+}
+
 std::filesystem::path dataDirOf(const Options& options) {
     return options.dataDir.empty() ? PrefsStore::defaultDataDir() : std::filesystem::path(options.dataDir);
 }
@@ -58,6 +68,7 @@ GameApp::~GameApp() {
     draw2d_.reset();
     window_.reset();
     Prefs::use(nullptr);
+    i18n::use("en", {});
     analytics::setFolder("");
     adnet::setSettings(adnetBefore_);
     consent::setSettings(consentBefore_);
@@ -87,6 +98,12 @@ bool GameApp::start() {
         else
             Log::warn("window: no icon: " + why);
     }
+    // The player's language: the one chosen in the game, else the desktop's.
+    const std::string chosen = game::keys::Language.get();
+    std::string language = chosen.empty() ? i18n::fromEnvironment() : i18n::shipped(chosen);
+    if (language.empty()) language = "en";  // "en", or a language no longer shipped
+    i18n::use(language, localeDir(assetsDir_));
+    Log::info("language: " + i18n::language());
     if (options_.deviceRamMB) setSystemMemoryOverrideMB(*options_.deviceRamMB);
     adnetBefore_ = adnet::settings();
     consentBefore_ = consent::settings();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/catalog.hpp"
 #include "engine/platform/input.hpp"
 #include "engine/ui/widgets.hpp"
 
@@ -628,7 +629,8 @@ void UiSystem::draw(Draw2D& d) {
         if (const Label* l = enabledComponent<Label>(o); l && !l->text().empty()) {
             glm::vec4 c = l->color();
             if (dimmed) c.a *= 0.5f;
-            d.text(r, l->text(), std::max(1.0f, l->fontSize()) * s, c, l->align());
+            // Labels keep their English source (scripts read it); the player sees the translation.
+            d.text(r, std::string(i18n::tr(l->text())), std::max(1.0f, l->fontSize()) * s, c, l->align());
         }
     }
     d.setTransform(glm::mat3(1));

@@ -1,5 +1,5 @@
 #pragma once
-// The fifteen keys the game keeps in the preferences store, each with its name, type and the value an
+// The sixteen keys the game keeps in the preferences store, each with its name, type and the value an
 // absent key reads as, and typed accessors over kb::Prefs::get(). Every read and write of the game goes
 // through these, so a key is never read with another type than the one it is written with.
 #include <limits>
@@ -67,6 +67,8 @@ inline constexpr FloatKey Rewardscore{"Rewardscore", 0.0f};
 inline constexpr TextKey SavedDate{"SavedDate", ""};
 // 1 when the player last chose fullscreen (F11, Alt+Enter, --fullscreen), 0 for a window.
 inline constexpr IntKey Fullscreen{"Fullscreen", 0};
+// The language the player chose ("de", "pt_BR"; "en" for English); absent or empty: the locale's.
+inline constexpr TextKey Language{"Language", ""};
 
 // How the progress keys reach the file after a time the store could not save (when the file could
 // not even be read, the session started from nothing): "Level" and "Snow" keep the further of the file's

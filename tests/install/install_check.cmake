@@ -34,6 +34,12 @@ endif()
 set(app_id org.example.kerbside.Kerbside)
 run("desktop-file-validate" desktop-file-validate "${prefix}/share/applications/${app_id}.desktop")
 run("appstreamcli validate" appstreamcli validate --no-net --pedantic "${prefix}/share/metainfo/${app_id}.metainfo.xml")
+# The translations beside the data, where the installed game looks for them.
+foreach(lang de fr es pt_BR ru)
+  if(NOT EXISTS "${prefix}/share/kerbside/assets/locale/${lang}/LC_MESSAGES/kerbside.mo")
+    message(FATAL_ERROR "no ${lang} catalog installed")
+  endif()
+endforeach()
 # The licence: installed, and named by the AppStream data and the manual page.
 if(NOT EXISTS "${prefix}/share/doc/kerbside/LICENSE")
   message(FATAL_ERROR "no LICENSE installed in share/doc/kerbside")
