@@ -102,6 +102,8 @@ bool GameApp::start() {
     const std::string chosen = game::keys::Language.get();
     std::string language = chosen.empty() ? i18n::fromEnvironment() : i18n::shipped(chosen);
     if (language.empty()) language = "en";  // "en", or a language no longer shipped
+    // Scripts read the game's texts in English, whatever the machine's language.
+    if (!options_.script.empty() || options_.headless) language = "en";
     i18n::use(language, localeDir(assetsDir_));
     Log::info("language: " + i18n::language());
     if (options_.deviceRamMB) setSystemMemoryOverrideMB(*options_.deviceRamMB);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes po/kerbside.pot, the game's texts for translators: every label text of the generated scenes
-(assets/scenes/*.json) that a player reads as words. Names, initials, numbers and symbols stay as they
+(assets/scenes/*.json) that a player reads as words, and the texts the game's code marks with
+i18n::text, i18n::tr or i18n::format. Names, initials, numbers and symbols stay as they
 are in every language and are left out. `--check` only says whether the committed file is current
 (exit status 1 when not). Then `msgmerge --update po/LANG.po po/kerbside.pot` brings each language in step.
 """
@@ -39,6 +40,16 @@ def texts():
                     walk(x)
 
         walk(data)
+    # Texts in code: i18n::text("..."), i18n::tr("...") and the patterns of i18n::format("...", ...).
+    for f in sorted(glob.glob(os.path.join(ROOT, "game", "**", "*.cpp"), recursive=True) +
+                    glob.glob(os.path.join(ROOT, "app", "*.cpp"))):
+        name = os.path.relpath(f, ROOT)
+        with open(f, encoding="utf-8") as fh:
+            for m in re.finditer(r'i18n::(?:text|tr|format)\(\s*"((?:[^"\\]|\\.)*)"', fh.read()):
+                v = m.group(1).encode().decode("unicode_escape").encode("latin-1").decode("utf-8")
+                found.setdefault(v, [])
+                if name not in found[v]:
+                    found[v].append(name)
     return found
 
 

@@ -141,6 +141,30 @@ void use(const std::string& language, const std::filesystem::path& folder) {
     s.language = language;
 }
 
+std::string format(std::string_view pattern, std::initializer_list<std::string> args) {
+    std::string out(tr(pattern));
+    std::size_t k = 1;
+    for (const std::string& a : args) {
+        const std::string mark = "{" + std::to_string(k++) + "}";
+        for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + a.size()))
+            out.replace(at, mark.size(), a);
+    }
+    return out;
+}
+
+std::string number(long long n) {
+    const std::string& l = state().language;
+    const std::string group = l == "de" || l == "es" || l == "pt_BR" ? "."
+                              : l == "fr" || l == "ru"               ? "\u00a0"
+                                                                     : "";
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    // Spanish leaves four-digit numbers whole (2000, 12.000).
+    if (!group.empty() && !(l == "es" && digits.size() <= 4))
+        for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+            digits.insert(static_cast<std::size_t>(at), group);
+    return n < 0 ? "-" + digits : digits;
+}
+
 const std::string& language() {
     return state().language;
 }

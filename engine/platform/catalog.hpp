@@ -4,6 +4,7 @@
 // change while the game runs. Texts are looked up by their English source; one without a translation
 // stays English.
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,16 @@ void use(const std::string& language, const std::filesystem::path& folder);
 const std::string& language();
 // The translation of `source` in the language in use.
 std::string_view tr(std::string_view source);
+// Marks a text the player reads that a label holds in English and the UI translates as it draws it;
+// tools/make_pot.py finds it by this name.
+constexpr const char* text(const char* source) {
+    return source;
+}
+// The translation of `pattern` with {1}, {2}... replaced by `args` (a translation may reorder them).
+std::string format(std::string_view pattern, std::initializer_list<std::string> args);
+// A whole number as the language writes it: 12000, 12.000 (German, Spanish, Portuguese), 12 000
+// (French, Russian: a no-break space). English keeps plain digits, as the game's scripts read them.
+std::string number(long long n);
 
 }  // namespace i18n
 }  // namespace kb

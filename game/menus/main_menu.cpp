@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
+#include "engine/platform/catalog.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/render/material.hpp"
@@ -86,7 +87,7 @@ void Main_Menu::start() {
         showIf(*picture, true);
     w.setSleepTimeout(World::kNeverSleep);
     w.clock().setTimeScale(1);
-    Cash->setText(std::to_string(keys::TotalCash.get()));
+    Cash->setText(i18n::number(keys::TotalCash.get()));
     Music->setVolume(keys::Music.get());
     Sound->setVolume(keys::Sound.get());
     Sound->setVolume(1);

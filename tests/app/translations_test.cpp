@@ -116,6 +116,30 @@ TEST(Translations, TheLanguageComesFromTheLocaleAsGettextReadsIt) {
     }
 }
 
+TEST(Translations, NumbersAndTextsWithNumbersFollowTheLanguage) {
+    struct Case {
+        const char* language;
+        long long n;
+        const char *number, *reward;
+    };
+    const Case cases[] = {
+        {"en", 12000, "12000", "Day 3: +300 cash!"},
+        {"de", 12000, "12.000", "Tag 3: +300 Münzen!"},
+        {"es", 2000, "2000", "Día 3: ¡+300 monedas!"},
+        {"es", 12000, "12.000", "Día 3: ¡+300 monedas!"},
+        {"fr", 1234567, "1\u00a0234\u00a0567", "Jour 3 : +300 pièces !"},
+        {"ru", -4500, "-4\u00a0500", "День 3: +300 монет!"},
+        {"pt_BR", 999, "999", "Dia 3: +300 moedas!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.n));
+        i18n::use(c.language, localeDir(test::gameAssets()));
+        EXPECT_EQ(i18n::number(c.n), c.number);
+        EXPECT_EQ(i18n::format("Day {1}: +{2} cash!", {"3", i18n::number(300)}), c.reward);
+    }
+    i18n::use("en", {});
+}
+
 // The width a label has at the reference size (1280 x 720, scale 1), from its anchors and offsets.
 float referenceWidth(const Object* o) {
     if (!o) return kReferenceWidth;
