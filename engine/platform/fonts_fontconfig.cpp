@@ -1,6 +1,8 @@
 // The desktop's font lookup, through fontconfig. Compiled when the build has KERBSIDE_FONTCONFIG.
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
+
 #include "engine/platform/fonts.hpp"
 
 namespace kb::fonts {
@@ -9,10 +11,14 @@ namespace {
 
 constexpr const char* kPreferredFamily = "DejaVu Sans";
 
-// fontconfig's configuration is loaded once and kept for the process (FcFini would free it, but a
-// second FcInit after that reloads everything: not worth it for a few lookups).
+// fontconfig's configuration is loaded once and kept for the process, and freed as it ends (so the
+// leak checker of the sanitizer builds sees nothing left).
 bool ready() {
-    static const bool ok = FcInit() == FcTrue;
+    static const bool ok = [] {
+        const bool up = FcInit() == FcTrue;
+        if (up) std::atexit(FcFini);
+        return up;
+    }();
     return ok;
 }
 
