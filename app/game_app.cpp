@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "engine/audio/audio_system.hpp"
+#include "engine/platform/catalog.hpp"
 #include "engine/platform/clock.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/sdl_window.hpp"
 #include "engine/render/gl_draw2d.hpp"
+#include "engine/render/gl_util.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/store/player_prefs.hpp"
@@ -25,6 +27,9 @@
 
 #ifndef KERBSIDE_DEFAULT_ASSETS
 #define KERBSIDE_DEFAULT_ASSETS "assets"
+#endif
+#ifndef KERBSIDE_BUILD_LOCALE
+#define KERBSIDE_BUILD_LOCALE "locale"
 #endif
 #ifndef KERBSIDE_INSTALLED_ASSETS
 #define KERBSIDE_INSTALLED_ASSETS "../share/kerbside/assets"
@@ -43,6 +48,12 @@ std::filesystem::path defaultAssetsDir() {
         if (std::filesystem::is_regular_file(installed / "scenes" / "scene-list.json", ec)) return installed;
     }
     return KERBSIDE_DEFAULT_ASSETS;
+}
+
+std::filesystem::path localeDir(const std::filesystem::path& assetsDir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(assetsDir / "locale", ec)) return assetsDir / "locale";
+    return KERBSIDE_BUILD_LOCALE;
 }
 
 std::filesystem::path dataDirOf(const Options& options) {
@@ -95,6 +106,7 @@ GameApp::~GameApp() {
     draw2d_.reset();
     window_.reset();
     Prefs::use(nullptr);
+    i18n::use("en", {});
     analytics::setFolder("");
     adnet::setSettings(adnetBefore_);
     consent::setSettings(consentBefore_);
@@ -116,6 +128,26 @@ bool GameApp::start() {
     prefs_.open(PrefsStore::fileIn(dataDir));
     Prefs::use(&prefs_);
 
+    if (window_) {
+        // The player's choice on the command line is kept for the next start, as F11's is.
+        if (options_.fullscreen) game::keys::Fullscreen.set(*options_.fullscreen ? 1 : 0);
+        window_->setFullscreen(game::keys::Fullscreen.get() == 1);
+        std::vector<std::uint8_t> icon;
+        int w = 0, h = 0;
+        std::string why;
+        if (gl::readImage(assetsDir_ / "icons" / "kerbside.png", icon, w, h, why))
+            window_->setIcon(icon.data(), w, h);
+        else
+            Log::warn("window: no icon: " + why);
+    }
+    // The player's language: the one chosen in the game, else the desktop's.
+    const std::string chosen = game::keys::Language.get();
+    std::string language = chosen.empty() ? i18n::fromEnvironment() : i18n::shipped(chosen);
+    if (language.empty()) language = "en";  // "en", or a language no longer shipped
+    // Scripts read the game's texts in English, whatever the machine's language.
+    if (!options_.script.empty() || options_.headless) language = "en";
+    i18n::use(language, localeDir(assetsDir_));
+    Log::info("language: " + i18n::language());
     if (options_.deviceRamMB) setSystemMemoryOverrideMB(*options_.deviceRamMB);
     adnetBefore_ = adnet::settings();
     consentBefore_ = consent::settings();
@@ -185,6 +217,7 @@ void GameApp::frame() {
     if (window_) {
         const Window::Events ev = window_->pollEvents();
         if (ev.quit) world_->requestQuit();
+        if (ev.fullscreen) game::keys::Fullscreen.set(*ev.fullscreen ? 1 : 0);
         // A focus change holds the game; only a real trip to the background is the scripts' pause.
         if (ev.paused) world_->system<AudioSystem>().setDevicePaused(*ev.paused);
         if (ev.background) world_->setApplicationPaused(*ev.background);
@@ -221,6 +254,9 @@ void GameApp::frame() {
         // Typed text (the on-screen keyboard on a phone) only while an input field has focus.
         const UiSystem* ui = world_->findSystem<UiSystem>();
         window_->setTextInput(ui && ui->wantsText());
+        if (const auto area = ui ? ui->textArea() : std::nullopt)
+            window_->setTextInputArea(static_cast<int>(area->x), static_cast<int>(area->y),
+                                      static_cast<int>(area->w), static_cast<int>(area->h));
         window_->swap();
     }
 }

@@ -23,6 +23,8 @@ namespace kb::app {
 void registerAllTypes();
 // Where the game's data is when --assets does not say: beside an installed binary, else the sources'.
 std::filesystem::path defaultAssetsDir();
+// The compiled message catalogs: assets/locale/ when installed, else the build's locale/ folder.
+std::filesystem::path localeDir(const std::filesystem::path& assetsDir);
 // The folder of the player's store: --data-dir, else the user's data folder (empty when the
 // environment names none: no HOME and no XDG_DATA_HOME).
 std::filesystem::path dataDirOf(const Options& options);

@@ -21,6 +21,8 @@ const char* usage() {
            "  --clock YYYY-MM-DDTHH:MM:SS   start the local clock at this local time (1900 to 2199)\n"
            "  --screenshot FILE     write the view as a PNG after some frames, then end (needs a window)\n"
            "  --screenshot-after N  frames before --screenshot (default 60)\n"
+           "  --fullscreen          play fullscreen (F11 or Alt+Enter switch; the choice is kept)\n"
+           "  --windowed            play in a window\n"
            "  --autoplay            play every level as a player would and report each (with --headless:\n"
            "                        as fast as it can; in the window: at normal speed, a demo), in a\n"
            "                        data folder of its own unless --data-dir is given\n"
@@ -133,6 +135,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--screenshot-after needs a number of frames, 1 or more, not \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--fullscreen" || a == "--windowed") {
+            o.fullscreen = a == "--fullscreen";
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--autoplay-limit") {

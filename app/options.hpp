@@ -25,10 +25,11 @@ struct Options {
     std::string clock;       // local clock start, "2026-12-29T10:00:00"
     std::string screenshot;  // a PNG written after screenshotAfter frames, then the game ends
     long screenshotAfter = 60;
-    bool autoplay = false;       // the game plays itself through every level
-    double autoplayLimit = 900;  // game seconds one screen or level may take in autoplay
-    bool resetProgress = false;  // ask, then move the store aside and end
-    bool verbose = false;        // debug lines on standard error too
+    std::optional<bool> fullscreen;  // --fullscreen / --windowed, else the stored choice
+    bool autoplay = false;           // the game plays itself through every level
+    double autoplayLimit = 900;      // game seconds one screen or level may take in autoplay
+    bool resetProgress = false;      // ask, then move the store aside and end
+    bool verbose = false;            // debug lines on standard error too
     bool version = false;
     bool help = false;
     // The stand-in SDKs (--adnet, --consent, --analytics). With no player at the window (headless, a

@@ -14,6 +14,9 @@ import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUT = os.path.join(ROOT, "dist", "icons")
+# The game sets its window's icon from this copy, which it finds wherever its data is.
+WINDOW_ICON = os.path.join(ROOT, "assets", "icons", "kerbside.png")
+WINDOW_ICON_SIZE = 64
 SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 
 # Shapes on a 256 x 256 canvas, drawn in order: ("rect", x, y, w, h, corner radius, colour) or
@@ -117,6 +120,9 @@ def main():
         os.makedirs(d, exist_ok=True)
         with open(os.path.join(d, "kerbside.png"), "wb") as f:
             f.write(png(size))
+    os.makedirs(os.path.dirname(WINDOW_ICON), exist_ok=True)
+    with open(WINDOW_ICON, "wb") as f:
+        f.write(png(WINDOW_ICON_SIZE))
 
 
 if __name__ == "__main__":

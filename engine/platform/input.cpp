@@ -17,6 +17,8 @@ struct State {
     std::vector<Touch> touches;
     std::array<float, 4> axes{};
     std::string text;
+    std::string composition;
+    int compositionCursor = 0;
     glm::ivec2 screen{1280, 720};
     float tilt = 0;
     bool controller = false;
@@ -132,6 +134,18 @@ void Input::setAxis(int i, float value) {
 }
 void Input::addText(const std::string& utf8) {
     s().text += utf8;
+    s().composition.clear();  // committed
+    s().compositionCursor = 0;
+}
+void Input::setComposition(const std::string& utf8, int cursor) {
+    s().composition = utf8;
+    s().compositionCursor = std::clamp(cursor, 0, static_cast<int>(utf8.size()));
+}
+const std::string& Input::composition() {
+    return s().composition;
+}
+int Input::compositionCursor() {
+    return s().compositionCursor;
 }
 void Input::setScreenSize(glm::ivec2 size) {
     s().screen = size;

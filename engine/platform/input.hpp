@@ -53,6 +53,10 @@ public:
     static float axis(int i);
     // Text typed this frame (UTF-8), for input fields.
     static const std::string& typedText();
+    // Text being composed in the platform's input method (a CJK or accent editor), not yet typed;
+    // it stays from frame to frame until the method commits or drops it. The cursor counts bytes.
+    static const std::string& composition();
+    static int compositionCursor();
     // Window size in pixels (1280 x 720 in a headless run).
     static glm::ivec2 screenSize();
     // Device tilt in [-1, 1] (left/right), for the tilt control scheme.
@@ -72,6 +76,8 @@ public:
     static void touchUp(long long id, glm::vec2 position);
     static void setAxis(int i, float value);
     static void addText(const std::string& utf8);
+    // An empty text ends the composition.
+    static void setComposition(const std::string& utf8, int cursor);
     static void setScreenSize(glm::ivec2 size);
     static void setTilt(float t);
     // A desktop has no tilt: the mouse's place across the window stands in for it, level in the

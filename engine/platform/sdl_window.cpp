@@ -9,10 +9,22 @@
 #include <filesystem>
 
 #include "engine/platform/input.hpp"
+#include "engine/platform/log.hpp"
 
 namespace kb {
 
 namespace {
+
+// The byte offset of the `chars`-th character of UTF-8 text (SDL counts an input method's cursor in
+// characters); the end when the text is shorter.
+int utf8Offset(const char* text, int chars) {
+    int i = 0;
+    for (; text[i] && chars > 0; --chars) {
+        ++i;
+        while ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+}
 
 std::optional<Key> keyOf(SDL_Scancode sc) {
     switch (sc) {
@@ -172,6 +184,12 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
         error = "no display";
         return false;
     }
+    // The whole text of a long composition, not the first 32 bytes of it.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // The window's class (X11) and app id (Wayland) are the desktop id, unless the player set them.
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Kerbside");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -251,10 +269,47 @@ void Window::setAway(bool a, Events& out) {
 void Window::setTextInput(bool on) {
     if (on == textInput_ || !window_) return;
     textInput_ = on;
-    if (on)
+    if (on) {
         SDL_StartTextInput();
-    else
+    } else {
         SDL_StopTextInput();
+        Input::setComposition("", 0);  // a field that lost focus drops what was being composed
+    }
+}
+
+void Window::setFullscreen(bool on) {
+    if (!window_ || on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::warn(std::string("window: cannot switch ") + (on ? "to fullscreen: " : "to a window: ") +
+                  SDL_GetError());
+    Input::setScreenSize(size());
+}
+
+bool Window::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::setIcon(const std::uint8_t* rgba, int w, int h) {
+    if (!window_ || !rgba || w <= 0 || h <= 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), w, h, 32, w * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+}
+
+void Window::setTextInputArea(int x, int y, int w, int h) {
+    if (!window_ || !textInput_) return;
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    // The UI counts drawable pixels; SDL wants window coordinates.
+    const float k = pw > 0 ? static_cast<float>(ww) / static_cast<float>(pw) : 1.0f;
+    SDL_Rect r{static_cast<int>(static_cast<float>(x) * k), static_cast<int>(static_cast<float>(y) * k),
+               static_cast<int>(static_cast<float>(w) * k), static_cast<int>(static_cast<float>(h) * k)};
+    if (r.x == area_.x && r.y == area_.y && r.w == area_.w && r.h == area_.h) return;
+    area_ = {r.x, r.y, r.w, r.h};
+    SDL_SetTextInputRect(&r);
 }
 
 double Window::now() const {
@@ -321,11 +376,33 @@ void Window::handle(const SDL_Event& e, Events& out) {
             }
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (auto k = keyOf(e.key.keysym.scancode)) Input::setKey(*k, e.type == SDL_KEYDOWN);
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            const bool chord = (e.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0;
+            const SDL_Scancode sc = e.key.keysym.scancode;
+            const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+            if (down && !e.key.repeat &&
+                (sc == SDL_SCANCODE_F11 || (enter && (e.key.keysym.mod & KMOD_ALT) != 0))) {
+                setFullscreen(!fullscreen());
+                out.fullscreen = fullscreen();
+            }
+            // With Alt, Ctrl or the system key held, a key is a shortcut (the desktop's or the
+            // window's), never the game's: Alt+Enter presses no button. A key let go always is.
+            if (auto k = keyOf(sc); k && (!down || !chord)) Input::setKey(*k, down);
             break;
+        }
         case SDL_TEXTINPUT:
             Input::addText(e.text.text);
+            break;
+        // The input method's text in the making: SDL gives a byte-limited copy, or, for a long one,
+        // the extended event with the whole of it.
+        case SDL_TEXTEDITING:
+            Input::setComposition(e.edit.text, utf8Offset(e.edit.text, e.edit.start));
+            break;
+        case SDL_TEXTEDITING_EXT:
+            Input::setComposition(e.editExt.text ? e.editExt.text : "",
+                                  utf8Offset(e.editExt.text ? e.editExt.text : "", e.editExt.start));
+            SDL_free(e.editExt.text);
             break;
         // Touches arrive as finger events; SDL's mouse copies of them would count twice.
         case SDL_MOUSEMOTION:

@@ -1,6 +1,7 @@
 #pragma once
 // The game's window on SDL2: an OpenGL 3.3 core context, and the platform events of a frame turned
 // into kb::Input (keys, mouse and touches as the pointer, a game controller, typed text, window size).
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <optional>
@@ -58,7 +59,13 @@ public:
         // Set when the application went to the background (minimised or hidden for a while) or
         // came back from it: the scripts' paused and resumed notifications.
         std::optional<bool> background;
+        // Set when the player switched between fullscreen and a window (F11 or Alt+Enter): the new state.
+        std::optional<bool> fullscreen;
     };
+
+    // The name the desktop knows the game by (its desktop entry's id): the window's class on X11 and
+    // its app id on Wayland, so the taskbar shows the game's own entry and icon.
+    static constexpr const char* kDesktopId = "org.example.kerbside.Kerbside";
 
     Window() = default;
     ~Window();
@@ -70,6 +77,13 @@ public:
     bool open(const std::string& title, int width, int height, std::string& error);
     bool isOpen() const { return window_ != nullptr; }
 
+    // Fullscreen on the desktop's own resolution, or a window. F11 and Alt+Enter switch between them
+    // in pollEvents(); a window manager's own switch is seen by fullscreen() too.
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    // The window's icon: RGBA8 pixels, w x h.
+    void setIcon(const std::uint8_t* rgba, int w, int h);
+
     // Starts the input frame and feeds it every pending platform event.
     Events pollEvents();
     void swap();
@@ -80,6 +94,9 @@ public:
     // Typed text (and, on a phone, the on-screen keyboard) only while the game wants it, e.g. while
     // an input field has focus. Starts or stops the platform's text input on a change only.
     void setTextInput(bool on);
+    // Where the text being typed is, in window pixels, so the input method's candidate list opens
+    // beside it rather than in a corner of the screen.
+    void setTextInputArea(int x, int y, int w, int h);
     bool textInput() const { return textInput_; }
     // Monotonic seconds for the focus grace time; tests give their own.
     void setClock(std::function<double()> now) { now_ = std::move(now); }
@@ -101,6 +118,9 @@ private:
     WindowPause pause_;
     std::function<double()> now_;
     bool textInput_ = false;
+    struct {
+        int x = -1, y = -1, w = 0, h = 0;
+    } area_;  // the text input area last given to SDL
     float triggerLeft_ = 0, triggerRight_ = 0;
     bool initialised_ = false;
 };

@@ -5,28 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 #include "engine/platform/log.hpp"
 #include "engine/render/gl_util.hpp"
 #include "engine/render/material.hpp"
 
-// Private copies of the stb code this file uses, so it shares no symbols with other users of stb.
-#define STBRP_STATIC
-#define STB_RECT_PACK_IMPLEMENTATION
-#include <stb/stb_rect_pack.h>
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
-
 namespace kb {
 
 namespace {
-
-constexpr int kFirstChar = 32;                // space
-constexpr int kCharCount = 256 - kFirstChar;  // through the end of Latin-1
-constexpr int kMinPx = 4, kMaxPx = 160;
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -43,15 +29,17 @@ void main() {
 }
 )";
 
-// Text atlases hold coverage in the red channel; everything else is a colour texture.
+// The text atlas holds coverage in the red channel, addressed in its pixels (so it can grow under a
+// batch); everything else is a colour texture.
 const char* const kFragmentShader = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uText;
+uniform vec2 uAtlas;
 out vec4 outColor;
 void main() {
-    vec4 t = texture(uTex, vUv);
+    vec4 t = texture(uTex, uText == 1 ? vUv / uAtlas : vUv);
     outColor = uText == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
 }
 )";
@@ -60,68 +48,17 @@ GLuint solid(const glm::vec4& c) {
     return gl::solidTexture(c, GL_LINEAR, GL_CLAMP_TO_EDGE);
 }
 
-// Next code point of UTF-8 text at i (advanced past it); U+FFFD for a malformed sequence.
-std::uint32_t nextCodePoint(const std::string& s, std::size_t& i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i++);
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    std::uint32_t cp = c & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if (i >= s.size() || (b(i) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (b(i++) & 0x3F);
-    }
-    return cp;
-}
-
-int glyphIndex(std::uint32_t cp) {
-    if (cp < static_cast<std::uint32_t>(kFirstChar) || cp >= 256) cp = '?';
-    return static_cast<int>(cp) - kFirstChar;
-}
-
-int pixelSize(float sizePx) {
-    return std::clamp(static_cast<int>(std::lround(sizePx)), kMinPx, kMaxPx);
-}
-
 }  // namespace
 
-struct GlDraw2D::Font {
-    std::vector<unsigned char> data;
-    stbtt_fontinfo info{};
-    int ascent = 0, descent = 0;
-    int advance[kCharCount] = {};
-};
-
-struct GlDraw2D::Atlas {
-    GLuint texture = 0;
-    int width = 0, height = 0;
-    stbtt_packedchar chars[kCharCount] = {};
-};
-
-GlDraw2D::GlDraw2D(std::filesystem::path assetsDir, const std::filesystem::path& fontFile)
-    : assetsDir_(std::move(assetsDir)) {
-    std::ifstream in(fontFile, std::ios::binary);
-    auto f = std::make_unique<Font>();
-    f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (f->data.empty() ||
-        !stbtt_InitFont(&f->info, f->data.data(), stbtt_GetFontOffsetForIndex(f->data.data(), 0))) {
-        Log::error("ui: " + fontFile.generic_string() + ": cannot read the font; text will not be drawn");
-        return;
-    }
-    int lineGap = 0;
-    stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &lineGap);
-    for (int i = 0; i < kCharCount; ++i) {
-        int bearing = 0;
-        stbtt_GetCodepointHMetrics(&f->info, kFirstChar + i, &f->advance[i], &bearing);
-    }
-    font_ = std::move(f);
+GlDraw2D::GlDraw2D(std::filesystem::path assetsDir)
+    : assetsDir_(std::move(assetsDir)), text_(std::make_unique<TextStack>(assetsDir_)) {
+    // Lines placed before the atlas is emptied are drawn from the old one first.
+    text_->onAtlasReset([this] { flush(); });
 }
 
 GlDraw2D::~GlDraw2D() {
     if (!glReady_) return;
-    for (auto& [px, a] : atlases_)
-        if (a) glDeleteTextures(1, &a->texture);
+    if (atlas_) glDeleteTextures(1, &atlas_);
     glDeleteTextures(1, &white_);
     glDeleteSamplers(1, &sampler_);
     glDeleteBuffers(1, &vbo_);
@@ -130,13 +67,14 @@ GlDraw2D::~GlDraw2D() {
 }
 
 bool GlDraw2D::fontLoaded() const {
-    return font_ != nullptr;
+    return !text_->faceFiles().empty();
 }
 
 void GlDraw2D::setupGl() {
     program_ = gl::linkProgram(kVertexShader, kFragmentShader, "ui");
     screenLoc_ = glGetUniformLocation(program_, "uScreen");
     textLoc_ = glGetUniformLocation(program_, "uText");
+    atlasLoc_ = glGetUniformLocation(program_, "uAtlas");
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
 
@@ -185,8 +123,10 @@ void GlDraw2D::end() {
 
 void GlDraw2D::flush() {
     if (vertices_.empty()) return;
+    if (batchText_) uploadAtlas();
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glUniform1i(textLoc_, batchText_ ? 1 : 0);
+    glUniform2f(atlasLoc_, static_cast<float>(text_->atlasWidth()), static_cast<float>(atlasHeight_));
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
@@ -224,73 +164,51 @@ unsigned GlDraw2D::textureFor(const Texture* t) {
     return t ? textures_->get(*t, assetsDir_, "ui") : white_;
 }
 
-GlDraw2D::Atlas* GlDraw2D::atlas(int px) {
-    auto it = atlases_.find(px);
-    if (it != atlases_.end()) return it->second.get();
-    auto a = std::make_unique<Atlas>();
-    // Start from an estimate of the glyphs' area and grow until they fit.
-    int side = 128;
-    while (side * side < kCharCount * (px + 2) * (px + 2) && side < 4096) side *= 2;
-    std::vector<unsigned char> pixels;
-    for (; side <= 4096; side *= 2) {
-        pixels.assign(static_cast<std::size_t>(side) * side, 0);
-        stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, pixels.data(), side, side, 0, 1, nullptr)) break;
-        const int ok = stbtt_PackFontRange(&pc, font_->data.data(), 0, static_cast<float>(px), kFirstChar,
-                                           kCharCount, a->chars);
-        stbtt_PackEnd(&pc);
-        if (ok) {
-            a->width = a->height = side;
-            break;
-        }
+// Sends the atlas rows the stack changed; the whole texture when it grew.
+void GlDraw2D::uploadAtlas() {
+    const TextStack& t = *text_;
+    if (!atlas_) {
+        glGenTextures(1, &atlas_);
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    if (a->width == 0) {
-        Log::error("ui: cannot fit the font's glyphs at " + std::to_string(px) + " px");
-        atlases_[px] = nullptr;
-        return nullptr;
-    }
-    glGenTextures(1, &a->texture);
-    glBindTexture(GL_TEXTURE_2D, a->texture);
+    if (atlasHeight_ == t.atlasHeight() && t.dirtyBottom() <= t.dirtyTop()) return;
+    glBindTexture(GL_TEXTURE_2D, atlas_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    Atlas* out = a.get();
-    atlases_[px] = std::move(a);
-    return out;
+    if (atlasHeight_ != t.atlasHeight()) {
+        atlasHeight_ = t.atlasHeight();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.atlasWidth(), atlasHeight_, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     t.atlasPixels().data());
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.dirtyTop(), t.atlasWidth(), t.dirtyBottom() - t.dirtyTop(),
+                        GL_RED, GL_UNSIGNED_BYTE,
+                        t.atlasPixels().data() + static_cast<std::size_t>(t.dirtyTop()) * t.atlasWidth());
+    }
+    text_->clearDirty();
 }
 
 glm::vec2 GlDraw2D::measureText(const std::string& utf8, float sizePx) const {
-    const int px = pixelSize(sizePx);
-    if (!font_) return {0, static_cast<float>(px)};
-    const float scale = stbtt_ScaleForPixelHeight(&font_->info, static_cast<float>(px));
-    float w = 0;
-    for (std::size_t i = 0; i < utf8.size();)
-        w += static_cast<float>(font_->advance[glyphIndex(nextCodePoint(utf8, i))]);
-    return {w * scale, static_cast<float>(px)};
+    return {text_->measure(utf8, sizePx), std::clamp(sizePx, 4.0f, 160.0f)};
 }
 
 void GlDraw2D::text(const Rect2D& r, const std::string& utf8, float sizePx, const glm::vec4& color,
                     TextAlign align) {
-    if (!glReady_ || !font_ || utf8.empty() || color.a <= 0) return;
-    const int px = pixelSize(sizePx);
-    Atlas* a = atlas(px);
-    if (!a) return;
-    const float scale = stbtt_ScaleForPixelHeight(&font_->info, static_cast<float>(px));
-    const float width = measureText(utf8, sizePx).x;
+    if (!glReady_ || utf8.empty() || color.a <= 0) return;
+    if (!atlas_) uploadAtlas();  // a texture name for the batch
+    const TextStack::Line line = text_->layout(utf8, sizePx);
     float x = r.x;
-    if (align == TextAlign::Center) x = r.x + (r.w - width) / 2;
-    if (align == TextAlign::Right) x = r.x + r.w - width;
+    if (align == TextAlign::Center) x = r.x + (r.w - line.width) / 2;
+    if (align == TextAlign::Right) x = r.x + r.w - line.width;
     // The line (ascent to descent) is centred in r; glyphs sit on its baseline.
-    const float lineHeight = static_cast<float>(font_->ascent - font_->descent) * scale;
-    float y = std::round(r.y + (r.h - lineHeight) / 2 + static_cast<float>(font_->ascent) * scale);
+    const float lineHeight = line.ascent - line.descent;
+    const float y = std::round(r.y + (r.h - lineHeight) / 2 + line.ascent);
     x = std::round(x);
-    for (std::size_t i = 0; i < utf8.size();) {
-        stbtt_aligned_quad q;
-        stbtt_GetPackedQuad(a->chars, a->width, a->height, glyphIndex(nextCodePoint(utf8, i)), &x, &y, &q, 1);
-        quad(a->texture, true, {q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, {q.s0, q.t0, q.s1, q.t1}, color);
+    for (const TextStack::Glyph& g : line.glyphs) {
+        const auto u = static_cast<float>(g.atlasX), v = static_cast<float>(g.atlasY);
+        quad(atlas_, true, {x + g.x, y + g.y, g.w, g.h}, {u, v, u + g.w, v + g.h}, color);
     }
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 // The UI pass on OpenGL 3.3 core: rectangles, images and text as batched quads with one small shader.
-// Text comes from a TrueType font through stb_truetype, baked per pixel size into an atlas of the
-// Latin-1 characters (others draw as '?'). It needs a current GL context from begin() to end() and
+// Text comes from the text stack (engine/render/text_stack.hpp): shaped lines whose glyphs sit in one
+// atlas texture that grows as glyphs are used. It needs a current GL context from begin() to end() and
 // when it is destroyed; measuring text needs none.
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/render/draw2d.hpp"
+#include "engine/render/text_stack.hpp"
 
 namespace kb {
 
@@ -18,19 +17,16 @@ namespace gl {
 class TextureCache;
 }
 
-inline constexpr const char* kDefaultUiFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 class GlDraw2D : public Draw2D {
 public:
-    // Texture files are named relative to assetsDir. A font that cannot be read is logged once and
-    // its text is not drawn.
-    explicit GlDraw2D(std::filesystem::path assetsDir = "assets",
-                      const std::filesystem::path& fontFile = kDefaultUiFont);
+    // Texture files (and, in a build without fontconfig, the fonts/ folder) are relative to assetsDir.
+    explicit GlDraw2D(std::filesystem::path assetsDir = "assets");
     ~GlDraw2D() override;
     GlDraw2D(const GlDraw2D&) = delete;
     GlDraw2D& operator=(const GlDraw2D&) = delete;
 
     bool fontLoaded() const;
+    TextStack& textStack() { return *text_; }
 
     // Brackets one frame's UI drawing into the current framebuffer of `size` pixels. Leaves blending
     // on and depth test, culling and scissor off.
@@ -49,26 +45,25 @@ public:
     int drawCalls() const { return lastDraws_; }
 
 private:
-    struct Font;
-    struct Atlas;
     struct Vertex {
         float x, y, u, v, r, g, b, a;
     };
 
     void setupGl();
     unsigned textureFor(const Texture* t);
-    Atlas* atlas(int px);
+    void uploadAtlas();
     void quad(unsigned texture, bool text, const Rect2D& r, glm::vec4 uv, const glm::vec4& color);
     void flush();
 
     std::filesystem::path assetsDir_;
-    std::unique_ptr<Font> font_;
+    std::unique_ptr<TextStack> text_;
     glm::ivec2 size_{0};
     bool glReady_ = false;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0, sampler_ = 0;
-    int screenLoc_ = -1, textLoc_ = -1;
+    int screenLoc_ = -1, textLoc_ = -1, atlasLoc_ = -1;
+    unsigned atlas_ = 0;
+    int atlasHeight_ = 0;                         // of the texture, which may lag the stack's
     std::shared_ptr<gl::TextureCache> textures_;  // shared with the 3D renderer
-    std::map<int, std::unique_ptr<Atlas>> atlases_;
 
     std::vector<Vertex> vertices_;
     unsigned batchTexture_ = 0;

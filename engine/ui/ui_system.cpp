@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/catalog.hpp"
 #include "engine/platform/input.hpp"
 #include "engine/ui/widgets.hpp"
 
@@ -264,6 +265,11 @@ void UiSystem::focus(InputField* f) {
     unfocus();
     focused_ = Ref<InputField>(f);
     caretClock_ = 0;
+}
+
+std::optional<Rect2D> UiSystem::textArea() const {
+    const InputField* f = focused();
+    return f ? rectOf(f->object()) : std::nullopt;
 }
 
 void UiSystem::unfocus() {
@@ -559,6 +565,8 @@ void UiSystem::typeInto(InputField& f) {
         f.appendText(Input::typedText());
         caretClock_ = 0;
     }
+    // While the input method composes, its own keys (Backspace, Enter) edit the composition.
+    if (!Input::composition().empty()) return;
     if (Input::pressed(Key::Backspace)) {
         f.deleteLastCharacter();
         caretClock_ = 0;
@@ -613,16 +621,27 @@ void UiSystem::draw(Draw2D& d) {
             const float pad = kFieldPadding * s, size = kFieldFontSize * s;
             const Rect2D inner{r.x + pad, r.y, std::max(0.0f, r.w - 2 * pad), r.h};
             d.text(inner, f->text(), size, kFieldText, TextAlign::Left);
+            float caretX = inner.x + d.measureText(f->text(), size).x;
+            if (f == focused() && !Input::composition().empty()) {
+                // The input method's text in the making, underlined after what is typed, its
+                // cursor where the method puts it.
+                const std::string& c = Input::composition();
+                const float w = d.measureText(c, size).x;
+                d.text({caretX, r.y, w + size, r.h}, c, size, kFieldText, TextAlign::Left);
+                d.rect({caretX, r.y + (r.h + size) / 2, w, std::max(1.0f, 2 * s)}, kFieldText);
+                caretX +=
+                    d.measureText(c.substr(0, static_cast<std::size_t>(Input::compositionCursor())), size).x;
+            }
             if (f == focused() && caretOn) {
-                const float x = inner.x + d.measureText(f->text(), size).x;
                 const float w = std::max(1.0f, 2 * s);
-                d.rect({x, r.y + (r.h - size) / 2, w, size}, kFieldText);
+                d.rect({caretX, r.y + (r.h - size) / 2, w, size}, kFieldText);
             }
         }
         if (const Label* l = enabledComponent<Label>(o); l && !l->text().empty()) {
             glm::vec4 c = l->color();
             if (dimmed) c.a *= 0.5f;
-            d.text(r, l->text(), std::max(1.0f, l->fontSize()) * s, c, l->align());
+            // Labels keep their English source (scripts read it); the player sees the translation.
+            d.text(r, std::string(i18n::tr(l->text())), std::max(1.0f, l->fontSize()) * s, c, l->align());
         }
     }
     d.setTransform(glm::mat3(1));

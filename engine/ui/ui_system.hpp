@@ -54,6 +54,8 @@ public:
     void unfocus();
     // Whether the window should show the on-screen keyboard / deliver typed text.
     bool wantsText() const { return focused() != nullptr; }
+    // The focused field's rectangle in window pixels (for the input method's candidate list).
+    std::optional<Rect2D> textArea() const;
 
     // Playing without a pointer: the arrow keys (a controller's d-pad) move a visible focus between the
     // widgets that a tap could reach, Enter presses the focused one (or, with none, the topmost

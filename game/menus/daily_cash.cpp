@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/platform/catalog.hpp"
 #include "engine/platform/log.hpp"
 #include "game/state/keys.hpp"
 
@@ -36,7 +37,7 @@ void DailyCash::Collect(int day) {
         DayCash[static_cast<std::size_t>(std::clamp(count, 1, static_cast<int>(DayCash.size())) - 1)];
     const long long total = static_cast<long long>(keys::TotalCash.get()) + paid;
     keys::TotalCash.set(static_cast<int>(std::min<long long>(total, INT_MAX)));
-    Message->setText("Day " + std::to_string(count) + ": +" + std::to_string(paid) + " cash!");
+    Message->setText(i18n::format("Day {1}: +{2} cash!", {std::to_string(count), i18n::number(paid)}));
     Log::info("daily reward: day " + std::to_string(count) + " paid " + std::to_string(paid));
     timer->ClaimReward();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/world.hpp"
+#include "engine/platform/catalog.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/ui/widgets.hpp"
@@ -94,7 +95,7 @@ void Level_Selection::start() {
     w.setMasterVolume(1);
     w.clock().setTimeScale(1);
     w.setSleepTimeout(World::kNeverSleep);
-    const std::string cash = std::to_string(keys::TotalCash.get());
+    const std::string cash = i18n::number(keys::TotalCash.get());
     setText(Levelcash, cash);
     setText(ModeCash, cash);
     const int n = keys::Level.get();

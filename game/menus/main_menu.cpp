@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
+#include "engine/platform/catalog.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/render/material.hpp"
@@ -86,7 +87,7 @@ void Main_Menu::start() {
         showIf(*picture, true);
     w.setSleepTimeout(World::kNeverSleep);
     w.clock().setTimeScale(1);
-    Cash->setText(std::to_string(keys::TotalCash.get()));
+    Cash->setText(i18n::number(keys::TotalCash.get()));
     // The menu's sources play at their own level; the buses carry the player's volumes.
     Music->setBus(Bus::Music);
     Music->setVolume(1);
@@ -118,7 +119,7 @@ void Main_Menu::start() {
 void Main_Menu::update() {
     PlayerName->setText(keys::name.get());
     // The balance changes under the menu (a daily reward claimed, a driver hired): it shows the store's.
-    if (const std::string cash = std::to_string(keys::TotalCash.get()); Cash->text() != cash)
+    if (const std::string cash = i18n::number(keys::TotalCash.get()); Cash->text() != cash)
         Cash->setText(cash);
     // The picture chosen by "p" (1 to 5) is shown on top of the driver's; nothing is hidden here.
     for (int k = 1; k <= 5; ++k)

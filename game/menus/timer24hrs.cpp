@@ -1,5 +1,6 @@
 #include "game/menus/timer24hrs.hpp"
 
+#include "engine/platform/catalog.hpp"
 #include "engine/platform/log.hpp"
 #include "game/state/keys.hpp"
 
@@ -86,10 +87,10 @@ Sequence Timer24hrs::checkTimer(Ref<Timer24hrs> self) {
     const DateTimeExtension::DateTime SavedTime = DateTimeExtension::GetSavedDate("SavedDate");
     auto RemaningTime = LocalClock::span(LocalClock::now(), SavedTime);
     if (RemaningTime > microseconds::zero()) {
-        self->txt_timer->setText("No Reward!!");
+        self->txt_timer->setText(i18n::text("No Reward!!"));
         self->Claimbtn->setInteractable(false);
     } else {
-        self->txt_timer->setText("Claim Your Reward!!");
+        self->txt_timer->setText(i18n::text("Claim Your Reward!!"));
         self->Claimbtn->setInteractable(true);
         keys::Rewards.set(1);
         self->rewards = keys::Rewardscore.get() + 1;

@@ -69,6 +69,10 @@ inline constexpr FloatKey Rewards{"Rewards", 0.0f};
 inline constexpr FloatKey Rewardscore{"Rewardscore", 0.0f};
 // When the next daily reward may be claimed, as local date-and-time text; absent means due now.
 inline constexpr TextKey SavedDate{"SavedDate", ""};
+// 1 when the player last chose fullscreen (F11, Alt+Enter, --fullscreen), 0 for a window.
+inline constexpr IntKey Fullscreen{"Fullscreen", 0};
+// The language the player chose ("de", "pt_BR"; "en" for English); absent or empty: the locale's.
+inline constexpr TextKey Language{"Language", ""};
 
 // The player's choices beside those, kept so that no start puts a default back over them; absent
 // until first chosen (game/state/player_settings.hpp applies them).

@@ -93,6 +93,13 @@ TEST(Options, GoodValuesAreKept) {
     EXPECT_EQ(o->assetsDir, "a");
     EXPECT_EQ(o->script, "-");
     EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->fullscreen, std::nullopt) << "neither: the stored choice holds";
+    for (const auto& [arg, on] : {std::pair{"--fullscreen", true}, {"--windowed", false}}) {
+        SCOPED_TRACE(arg);
+        auto f = parseOptions({arg}, error);
+        ASSERT_TRUE(f.has_value()) << error;
+        EXPECT_EQ(f->fullscreen, std::optional<bool>(on));
+    }
 }
 
 TEST(Options, TheStandInSdksGetTheirSettingsOverDefaultsForWhoeverPlays) {

@@ -348,6 +348,34 @@ TEST_F(UiSystemTest, InputFieldTakesFocusAndTyping) {
     EXPECT_EQ(probe->calls, Calls{"SetName Zoé \xF0\x9F\x9A\x8C"});
 }
 
+TEST_F(UiSystemTest, AnInputMethodsCompositionIsShownAndItsKeysEditNothingUntilItCommits) {
+    auto* f = w.addComponent<InputField>(place("Name", canvas, 100, 100, 400, 60));
+    pointer({200, 130}, true);
+    pointer({200, 130}, false);
+    ASSERT_EQ(ui->focused(), f);
+    ASSERT_TRUE(ui->textArea().has_value());
+    frame([] { Input::addText("Jo "); });
+    // Composing (the cursor after the first of two characters), with the method's own Backspace.
+    frame([] {
+        Input::setComposition("とう", 3);
+        Input::setKey(Key::Backspace, true);
+    });
+    frame([] { Input::setKey(Key::Backspace, false); });
+    EXPECT_EQ(f->text(), "Jo ") << "the composition's Backspace is the input method's";
+    RecordingDraw2D d;
+    ui->draw(d);
+    std::vector<std::string> texts;
+    for (const auto& c : d.calls)
+        if (c.kind == "text") texts.push_back(c.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Jo ", "とう"})) << "the typed text, then what is composed";
+    // Committed: the characters are typed and the composition is gone.
+    frame([] { Input::addText("東京"); });
+    EXPECT_EQ(f->text(), "Jo 東京");
+    EXPECT_EQ(Input::composition(), "");
+    frame([] { Input::setKey(Key::Backspace, true); });
+    EXPECT_EQ(f->text(), "Jo 東") << "Backspace edits the field again";
+}
+
 // ---- canvases ---------------------------------------------------------------------------------------
 
 TEST_F(UiSystemTest, CanvasesAreFoundAndOrderedAsTheSceneHoldsThem) {

@@ -55,6 +55,10 @@ TEST(StoredKeys, EachKeyReadsItsAbsentValueThenWhatWasWrittenUnderItsOwnType) {
          [] { keys::Rewardscore.set(3.0f); }, "0.000000", "3.000000"},
         {"SavedDate", PrefType::Text, [] { return keys::SavedDate.get(); },
          [] { keys::SavedDate.set("29/12/2026 10:00:00"); }, "", "29/12/2026 10:00:00"},
+        {"Language", PrefType::Text, [] { return keys::Language.get(); }, [] { keys::Language.set("pt_BR"); },
+         "", "pt_BR"},
+        {"Fullscreen", PrefType::Int, [] { return std::to_string(keys::Fullscreen.get()); },
+         [] { keys::Fullscreen.set(1); }, "0", "1"},
     };
     for (const KeyRow& row : rows) {
         SCOPED_TRACE(row.name);
