@@ -1,7 +1,5 @@
 #include "engine/render/gl_draw2d.hpp"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,8 +26,7 @@ constexpr int kFirstChar = 32;                // space
 constexpr int kCharCount = 256 - kFirstChar;  // through the end of Latin-1
 constexpr int kMinPx = 4, kMaxPx = 160;
 
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+const char* const kVertexShader = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -44,8 +41,7 @@ void main() {
 )";
 
 // Text atlases hold coverage in the red channel; everything else is a colour texture.
-const char* const kFragmentShader = R"(#version 330 core
-in vec2 vUv;
+const char* const kFragmentShader = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uText;

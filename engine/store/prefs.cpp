@@ -16,6 +16,8 @@
 #include <system_error>
 
 #include "engine/platform/log.hpp"
+#include "engine/platform/numbers.hpp"
+#include "engine/platform/web.hpp"
 
 namespace kb {
 
@@ -187,7 +189,7 @@ std::string shown(const Value& v) {
 template <typename T>
 bool parseWhole(std::string_view text, T& out) {
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    const auto [ptr, ec] = kb::fromChars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
@@ -703,6 +705,8 @@ bool PrefsStore::writeBack(PrefsConnection& file, bool fresh) {
         sqlite3_exec(file.db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
+    // In the browser the file is in memory until it is copied to IndexedDB: start that now.
+    web::persistFiles();
     if (logWrites_) {
         for (const std::string& line : saved) Log::info(line);
     }
