@@ -14,7 +14,7 @@ import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUT = os.path.join(ROOT, "dist", "icons")
-SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+SIZES = (16, 24, 32, 48, 64, 128, 192, 256, 512)
 
 # Shapes on a 256 x 256 canvas, drawn in order: ("rect", x, y, w, h, corner radius, colour) or
 # ("circle", cx, cy, r, colour). Colours are RGB hex.
