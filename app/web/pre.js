@@ -4,7 +4,11 @@ var Module = typeof Module !== "undefined" ? Module : {};
 (function () {
   var params = new URLSearchParams(location.search);
   var script = params.get("script");
-  Module.arguments = ["--assets", "/assets"];
+  var scriptOk = script && /^[A-Za-z0-9_.-]+$/.test(script);
+  // A scripted check runs without a window, as on the desktop, each print line to the console.
+  // Its data folder is in memory only: a check never touches the saved progress.
+  Module.arguments = scriptOk ? ["--assets", "/assets", "--headless", "--data-dir", "/scratch", "--script", "/scripts/" + script]
+                              : ["--assets", "/assets"];
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     // The progress lives in /data (kept in IndexedDB); the game reads its folder from XDG_DATA_HOME.
@@ -16,13 +20,8 @@ var Module = typeof Module !== "undefined" ? Module : {};
       if (err) console.error("kerbside: cannot read the saved progress from IndexedDB: " + err);
       removeRunDependency("kerbside-store");
     });
-    if (script) {
-      if (!/^[A-Za-z0-9_.-]+$/.test(script)) {
-        console.error("kerbside: bad script name \"" + script + "\"");
-        return;
-      }
-      // A scripted check runs without a window, as on the desktop, each print line to the console.
-      Module.arguments = ["--assets", "/assets", "--headless", "--script", "/scripts/" + script];
+    if (script && !scriptOk) console.error("kerbside: bad script name \"" + script + "\"");
+    if (scriptOk) {
       addRunDependency("kerbside-script");
       fetch("scripts/" + script).then(function (r) {
         if (!r.ok) throw new Error("HTTP " + r.status);

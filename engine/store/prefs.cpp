@@ -799,6 +799,7 @@ bool PrefsStore::change(std::string_view what, std::optional<std::string_view> k
         const int rc = apply(*conn_, key, value);
         if (rc == SQLITE_DONE) {
             forget();
+            web::persistFiles();  // committed: in the browser, copy it out of memory now
             if (logWrites_ && value && sqlite3_changes(conn_->db) > 0)
                 Log::info("preferences: saved " + inQuotes(*key) + " = " + shown(*value));
             return true;
@@ -843,6 +844,7 @@ void PrefsStore::save() {
     if (rc != SQLITE_OK && !busy(rc)) {
         Log::error("preferences (" + where() + "): could not checkpoint: " + conn_->error());
     }
+    web::persistFiles();
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::all() const {
