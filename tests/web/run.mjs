@@ -90,7 +90,13 @@ function check(ok, what) {
 }
 
 // The places on the 844 x 390 screen that the flows tap (the menus lay out by the screen's size).
-const at = {letsGo: [421, 319], nameField: [421, 77], companyField: [421, 132], save: [421, 169]};
+const at = {letsGo: [421, 319], nameField: [421, 77], companyField: [421, 132], save: [421, 169],
+            profileBack: [68, 362], play: [421, 338], adClose: [809, 34]};
+// Waits for `s` seconds of game time, however slowly the machine runs the frames.
+const waitGame = async (page, s) => {
+  const from = await gameSeconds(page);
+  await until(`${s} s of game time`, async () => (await gameSeconds(page)) >= from + s, 60000);
+};
 const tap = (page, [x, y]) => page.touchscreen.tap(x, y);
 
 // Types as a phone's on-screen keyboard does: key presses the page cannot read ("Unidentified"),
@@ -158,6 +164,27 @@ const flows = [
       await started(page);
       check(await storeHolds(page, "Ada Webb"), "the name is gone after a reload");
       check(await storeHolds(page, "Tram Lines"), "the company is gone after a reload");
+    },
+  },
+  {
+    name: "a full-screen ad is closed by a tap on its X",
+    async run({page, log}) {
+      await page.goto(base + "index.html");
+      await started(page);
+      await waitGame(page, 5.5);  // the splash
+      await tap(page, at.letsGo);
+      await waitGame(page, 1.5);
+      await tap(page, at.profileBack);
+      await waitGame(page, 3);
+      await tap(page, at.play);  // the menu's way to the levels shows an interstitial
+      await until("the interstitial", async () => log.some((l) => /adnet: show interstitial/.test(l)));
+      // Its X takes taps once the ad has settled: tap as a player does until it goes.
+      const closed = () => log.some((l) => /adnet: closed interstitial/.test(l));
+      for (let i = 0; i < 10 && !closed(); ++i) {
+        await waitGame(page, 1);
+        await tap(page, at.adClose);
+      }
+      await until("the interstitial to close", async () => closed());
     },
   },
   {
