@@ -256,6 +256,8 @@ Window::Events Window::pollEvents() {
     Input::beginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, out);
+    // A phone's browser tells how the phone is tilted: that, not the mouse, is the tilt.
+    if (float t = 0; web::deviceTilt(t)) Input::setTilt(t);
     // After all of the frame's events, so a minimise and restore in one frame is no pause; and on
     // frames without events too, for the focus grace time to run out.
     setPaused(pause_.paused(now()), out);

@@ -63,6 +63,9 @@ EM_JS(void, kb_show_keyboard, (int on), {
     if (!field) return;
     if (on) { field.value = ""; field.focus({preventScroll: true}); } else { field.blur(); }
 });
+EM_JS(double, kb_device_tilt, (), {
+    return typeof Module.kbTilt === "number" ? Module.kbTilt : NaN;
+});
 // clang-format on
 
 std::function<bool()>& frameFn() {
@@ -130,6 +133,13 @@ void showKeyboard(bool on) {
     kb_show_keyboard(on ? 1 : 0);
 }
 
+bool deviceTilt(float& tilt) {
+    const double t = kb_device_tilt();
+    if (t != t) return false;  // NaN: no orientation events
+    tilt = static_cast<float>(std::clamp(t, -1.0, 1.0));
+    return true;
+}
+
 void runFrames(std::function<bool()> frame) {
     kb_keep_audio_helpers();
     frameFn() = std::move(frame);
@@ -150,6 +160,10 @@ bool openInNewTab(const std::string&) {
 void persistFiles() {}
 
 void showKeyboard(bool) {}
+
+bool deviceTilt(float&) {
+    return false;
+}
 
 void runFrames(std::function<bool()> frame) {
     while (frame()) {

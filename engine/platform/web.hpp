@@ -30,6 +30,9 @@ void showKeyboard(bool on);
 // the folder itself is in memory. Asynchronous; a second call while one runs is folded into another
 // pass after it.
 void persistFiles();
+// The phone's tilt left or right in [-1, 1] (full at 30 degrees), from the page's device orientation
+// events as the screen is turned; false where the browser gives none (a desktop, or no permission).
+bool deviceTilt(float& tilt);
 // Lets the page read the game's clock (Module.ccall("kb_game_seconds", "number")), for the browser
 // tests and the benchmark: whether time passes while the page is hidden, and how fast frames run.
 void exposeGameClock(std::function<double()> seconds);
