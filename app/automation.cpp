@@ -16,6 +16,7 @@
 #include "engine/platform/clock.hpp"
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/platform/numbers.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -28,12 +29,12 @@ namespace {
 // The shortest text that reads back as `v`: "16666.666666666668", "0.016666666666666666", "315360000".
 std::string shortest(double v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = kb::toChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
 bool toNumber(const std::string& s, double& v) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto r = kb::fromChars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
 
@@ -56,9 +57,9 @@ void tidyNumbers(json& j) {
         float f = static_cast<float>(d);
         if (static_cast<double>(f) == d) {
             char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, f);
+            auto r = kb::toChars(buf, buf + sizeof buf, f);
             double shortest = 0;
-            std::from_chars(buf, r.ptr, shortest);
+            kb::fromChars(buf, r.ptr, shortest);
             j = shortest;
         }
     } else if (j.is_structured()) {
@@ -149,7 +150,7 @@ bool Session::resolveField(const std::string& text, FieldRef& ref) {
         if (field.back() != ']') return fail("bad index in \"" + text + "\"");
         std::string idx = field.substr(br + 1, field.size() - br - 2);
         std::size_t i = 0;
-        auto r = std::from_chars(idx.data(), idx.data() + idx.size(), i);
+        auto r = kb::fromChars(idx.data(), idx.data() + idx.size(), i);
         if (r.ec != std::errc() || r.ptr != idx.data() + idx.size())
             return fail("bad index in \"" + text + "\"");
         ref.index = i;

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/reach.hpp"
+#include "engine/platform/numbers.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/missions/autopilot.hpp"
 #include "game/missions/mission.hpp"
@@ -69,7 +70,7 @@ long long shownNumber(const Ref<Label>& label, long long fallback) {
     if (!l) return fallback;
     const std::string& t = l->text();
     long long v = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    auto r = kb::fromChars(t.data(), t.data() + t.size(), v);
     return r.ec == std::errc() && r.ptr == t.data() + t.size() ? v : fallback;
 }
 

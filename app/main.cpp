@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "app/automation.hpp"
@@ -16,6 +17,7 @@
 #include "app/reset_progress.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/sdl_window.hpp"
+#include "engine/platform/web.hpp"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -106,7 +108,9 @@ int main(int argc, char** argv) {
         }
         options->dataDir = scratch.path.string();
     }
-    GameApp app(*options);
+    // In the browser the game outlives main(): the page calls its frames after main has returned.
+    auto owned = std::make_unique<GameApp>(*options);
+    GameApp& app = *owned;
     if (!options->headless) {
         std::string why;
         if (!app.openWindow(why)) {
@@ -130,6 +134,18 @@ int main(int argc, char** argv) {
         Automation automation(app, std::cout, std::cerr);
         const int status = automation.run(*script, options->script == "-" ? "stdin" : options->script);
         return status == 0 && !app.screenshotError().empty() ? 1 : status;
+    }
+
+    if (kb::web::kBuild) {
+        // One frame per animation frame of the page (a hidden page gets none, and the frame of a paused
+        // window only reads events). The game lives until the page goes.
+        owned.release();
+        kb::web::exposeGameClock([&app] { return app.world().clock().now(); });
+        kb::web::runFrames([&app] {
+            app.frame();
+            return !app.world().quitRequested();
+        });
+        return 0;
     }
 
     std::signal(SIGINT, onSignal);

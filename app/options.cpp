@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/platform/clock.hpp"
+#include "engine/platform/numbers.hpp"
 
 namespace kb::app {
 
@@ -45,14 +46,14 @@ namespace {
 bool parseDouble(const std::string& s, double& out) {
     const char* b = s.data();
     const char* e = b + s.size();
-    auto r = std::from_chars(b, e, out);
+    auto r = kb::fromChars(b, e, out);
     return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 template <class I>
 bool parseInt(const std::string& s, I& out) {
     const char* b = s.data();
     const char* e = b + s.size();
-    auto r = std::from_chars(b, e, out);
+    auto r = kb::fromChars(b, e, out);
     return r.ec == std::errc() && r.ptr == e;
 }
 }  // namespace

@@ -17,7 +17,7 @@ OUT = os.path.join(ROOT, "dist", "icons")
 # The game sets its window's icon from this copy, which it finds wherever its data is.
 WINDOW_ICON = os.path.join(ROOT, "assets", "icons", "kerbside.png")
 WINDOW_ICON_SIZE = 64
-SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+SIZES = (16, 24, 32, 48, 64, 128, 192, 256, 512)
 
 # Shapes on a 256 x 256 canvas, drawn in order: ("rect", x, y, w, h, corner radius, colour) or
 # ("circle", cx, cy, r, colour). Colours are RGB hex.

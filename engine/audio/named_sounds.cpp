@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/platform/web.hpp"
+
 namespace kb {
 
 namespace {
@@ -93,6 +95,10 @@ std::vector<Pcm> synthesizeMany(const std::vector<std::string>& names, std::uint
         if (!entries.back()) unknown(n);
     }
     std::vector<Pcm> out(names.size());
+    if (web::singleThreaded()) {
+        for (std::size_t i = 0; i < names.size(); ++i) out[i] = entries[i]->make(seed);
+        return out;
+    }
     std::vector<std::thread> workers;
     for (std::size_t i = 0; i < names.size(); ++i)
         workers.emplace_back([&out, &entries, i, seed] { out[i] = entries[i]->make(seed); });

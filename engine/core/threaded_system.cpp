@@ -1,10 +1,13 @@
 #include "engine/core/threaded_system.hpp"
 
+#include "engine/platform/web.hpp"
 #include "engine/time/clock.hpp"
 
 namespace kb {
 
-TimedWorker::TimedWorker() : thread_([this] { run(); }) {}
+TimedWorker::TimedWorker() : inFrame_(web::singleThreaded()) {
+    if (!inFrame_) thread_ = std::thread([this] { run(); });
+}
 
 TimedWorker::~TimedWorker() {
     {
@@ -12,7 +15,10 @@ TimedWorker::~TimedWorker() {
         stop_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
+    auto dropped = std::move(jobs_);  // the single-threaded worker's, as the thread drops its own
+    jobs_.clear();
+    dropped.clear();
 }
 
 void TimedWorker::schedule(std::int64_t dueMicros, std::function<void()> job) {
@@ -24,9 +30,24 @@ void TimedWorker::advanceTo(std::int64_t nowMicros) {
     std::unique_lock lock(mutex_);
     if (jobs_.empty() || jobs_.begin()->first > nowMicros) return;  // nothing due: no hand-over
     target_ = nowMicros;
+    if (inFrame_) {
+        runDue(lock);
+        return;
+    }
     asked_ = true;
     wake_.notify_all();
     done_.wait(lock, [this] { return !asked_ || stop_; });
+}
+
+void TimedWorker::runDue(std::unique_lock<std::mutex>& lock) {
+    while (!jobs_.empty() && jobs_.begin()->first <= target_) {
+        auto job = std::move(jobs_.begin()->second);
+        jobs_.erase(jobs_.begin());
+        lock.unlock();
+        job();
+        job = nullptr;  // its captures go here, on the thread, before the frame goes on
+        lock.lock();
+    }
 }
 
 std::size_t TimedWorker::pending() const {
@@ -39,14 +60,7 @@ void TimedWorker::run() {
     for (;;) {
         wake_.wait(lock, [this] { return asked_ || stop_; });
         if (stop_) break;
-        while (!jobs_.empty() && jobs_.begin()->first <= target_) {
-            auto job = std::move(jobs_.begin()->second);
-            jobs_.erase(jobs_.begin());
-            lock.unlock();
-            job();
-            job = nullptr;  // its captures go here, on the thread, before the frame goes on
-            lock.lock();
-        }
+        runDue(lock);
         asked_ = false;
         done_.notify_all();
     }

@@ -17,7 +17,9 @@
 
 namespace kb {
 
-// The thread: jobs by due time (microseconds), those of one time in the order they were given.
+// The thread: jobs by due time (microseconds), those of one time in the order they were given. Where
+// the platform runs single-threaded (web::singleThreaded() when it is made) there is no thread: the
+// frame runs the due jobs itself, in the same order, at the same point.
 class TimedWorker {
 public:
     TimedWorker();
@@ -34,6 +36,8 @@ public:
 
 private:
     void run();
+    void runDue(std::unique_lock<std::mutex>& lock);  // every job due by target_
+    const bool inFrame_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::multimap<std::int64_t, std::function<void()>> jobs_;

@@ -1,10 +1,12 @@
 #include "engine/platform/device.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/sysinfo.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -14,8 +16,11 @@
 #include <system_error>
 
 #include "engine/platform/log.hpp"
+#include "engine/platform/web.hpp"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace kb {
 
@@ -28,7 +33,7 @@ struct LinkState {
     std::mutex mutex;
     LinkOpener opener;  // empty: xdg-open
     std::vector<std::string> opened;
-    std::vector<pid_t> children;  // launched viewers not reaped yet
+    std::vector<int> children;  // launched viewers (process ids) not reaped yet
 };
 
 LinkState& links() {
@@ -36,8 +41,20 @@ LinkState& links() {
     return s;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser a link opens in a new tab, and the memory is what the browser tells.
+bool openInViewer(const std::string& url, std::vector<int>&) {
+    return web::openInNewTab(url);
+}
+
+bool osMemoryMB(unsigned long long& mb) {
+    const int m = web::deviceMemoryMB();
+    mb = m > 0 ? static_cast<unsigned long long>(m) : 4096ull;  // a phone's usual, when it is not told
+    return true;
+}
+#else
 // Reaps viewers that have exited so they do not linger as zombies; never blocks.
-void reapChildren(std::vector<pid_t>& children) {
+void reapChildren(std::vector<int>& children) {
     std::erase_if(children, [](pid_t pid) {
         int status = 0;
         const pid_t r = waitpid(pid, &status, WNOHANG);
@@ -45,7 +62,7 @@ void reapChildren(std::vector<pid_t>& children) {
     });
 }
 
-bool spawnXdgOpen(const std::string& url, std::vector<pid_t>& children) {
+bool openInViewer(const std::string& url, std::vector<int>& children) {
     reapChildren(children);
     // The viewer must not read our standard input (scripts may come from it) nor write to our
     // standard output (automation reads JSON lines from it).
@@ -67,6 +84,16 @@ bool spawnXdgOpen(const std::string& url, std::vector<pid_t>& children) {
     children.push_back(pid);
     return true;
 }
+
+bool osMemoryMB(unsigned long long& mb) {
+    struct sysinfo info {};
+    if (sysinfo(&info) != 0) return false;
+    const unsigned long long bytes =
+        static_cast<unsigned long long>(info.totalram) * static_cast<unsigned long long>(info.mem_unit);
+    mb = bytes / (1024ull * 1024ull);
+    return true;
+}
+#endif
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -106,14 +133,11 @@ bool isSpaceOrControl(char c) {
 int systemMemoryMB() {
     const int forced = memoryOverrideMB.load();
     if (forced != kNoOverride) return forced;
-    struct sysinfo info {};
-    if (sysinfo(&info) != 0) {
+    unsigned long long mb = 0;
+    if (!osMemoryMB(mb)) {
         Log::warn("could not read the machine's memory size; assuming 0 MB");
         return 0;
     }
-    const unsigned long long bytes =
-        static_cast<unsigned long long>(info.totalram) * static_cast<unsigned long long>(info.mem_unit);
-    const unsigned long long mb = bytes / (1024ull * 1024ull);
     return static_cast<int>(std::min<unsigned long long>(mb, static_cast<unsigned long long>(INT32_MAX)));
 }
 
@@ -158,7 +182,7 @@ bool openLink(std::string_view url) {
         ok = opener(text);
         lock.lock();
     } else {
-        ok = spawnXdgOpen(text, s.children);
+        ok = openInViewer(text, s.children);
     }
     if (ok) {
         s.opened.push_back(text);

@@ -1,4 +1,5 @@
 #include "engine/platform/option_list.hpp"
+#include "engine/platform/numbers.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -32,7 +33,7 @@ std::optional<std::string> forEachPair(
 
 std::optional<std::string> seconds(std::string_view key, std::string_view value, double& out, double most) {
     double v = 0;
-    const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
+    const auto r = kb::fromChars(value.data(), value.data() + value.size(), v);
     if (r.ec != std::errc() || r.ptr != value.data() + value.size() || !std::isfinite(v) || v < 0 ||
         v > most) {
         return std::string(key) + " needs seconds from 0 to " + std::to_string(static_cast<long long>(most)) +

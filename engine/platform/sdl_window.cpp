@@ -10,6 +10,7 @@
 
 #include "engine/platform/input.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/platform/web.hpp"
 
 namespace kb {
 
@@ -178,8 +179,9 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     // must hear that there is none instead. Asking for the driver by name is how tests draw.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool askedDriver = asked && *asked;
-    const bool anyDisplay =
-        std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::filesystem::exists("/dev/dri/card0");
+    // A page always has its canvas.
+    const bool anyDisplay = web::kBuild || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+                            std::filesystem::exists("/dev/dri/card0");
     if (!askedDriver && !anyDisplay) {
         error = "no display";
         return false;
@@ -202,9 +204,11 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     }
     // A missing controller subsystem is no reason not to play.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // The browser makes a WebGL2 context only for OpenGL ES 3.0.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, web::kBuild ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        web::kBuild ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -215,7 +219,8 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string(web::kBuild ? "no WebGL2 context: " : "no OpenGL 3.3 core context: ") +
+                SDL_GetError();
         return false;
     }
     SDL_GL_SetSwapInterval(1);
@@ -275,6 +280,7 @@ void Window::setTextInput(bool on) {
         SDL_StopTextInput();
         Input::setComposition("", 0);  // a field that lost focus drops what was being composed
     }
+    web::showKeyboard(on);  // a page's on-screen keyboard comes with a focused text field
 }
 
 void Window::setFullscreen(bool on) {
@@ -321,6 +327,8 @@ Window::Events Window::pollEvents() {
     Input::beginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, out);
+    // A phone's browser tells how the phone is tilted: that, not the mouse, is the tilt.
+    if (float t = 0; web::deviceTilt(t)) Input::setTilt(t);
     // After all of the frame's events, so a minimise and restore in one frame is no pause; and on
     // frames without events too, for the focus grace time to run out.
     const double t = now();

@@ -1,7 +1,5 @@
 #include "engine/render/gl_draw2d.hpp"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,8 +12,7 @@ namespace kb {
 
 namespace {
 
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+const char* const kVertexShader = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -31,8 +28,7 @@ void main() {
 
 // The text atlas holds coverage in the red channel, addressed in its pixels (so it can grow under a
 // batch); everything else is a colour texture.
-const char* const kFragmentShader = R"(#version 330 core
-in vec2 vUv;
+const char* const kFragmentShader = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uText;

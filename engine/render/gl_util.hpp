@@ -1,7 +1,15 @@
 #pragma once
 // Small OpenGL helpers the 3D renderer and the UI pass share: shader programs, RGBA textures and
 // the one cache of the GL textures made from Texture assets.
+//
+// The OpenGL API both builds draw with is OpenGL ES 3.0 and its shading language: the desktop reaches it
+// through libepoxy in a 3.3 core context (whose drivers take ES 3.00 shaders), the web build through
+// WebGL2's GLES3 headers.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +25,18 @@ class Texture;
 }
 
 namespace kb::gl {
+
+// Starts every shader: its language version and default precisions (which ES fragment shaders need).
+inline constexpr const char* kShaderPrefix =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+// Lets a vertex shader set gl_PointSize: a switch on the desktop, always so on WebGL2 (which has no
+// such switch).
+inline void enableProgramPointSize() {
+#ifdef GL_PROGRAM_POINT_SIZE
+    glEnable(GL_PROGRAM_POINT_SIZE);
+#endif
+}
 
 // Compiles and links a program; a shader that does not compile or link is logged with `who`
 // ("render", "ui") and the driver's message.

@@ -1,4 +1,5 @@
 #include "engine/render/mesh.hpp"
+#include "engine/platform/numbers.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -86,7 +87,7 @@ void sphereProfile(std::vector<glm::vec4>& p, float radius, float yOffset, float
 }
 
 bool parseFloat(std::string_view s, float& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto r = kb::fromChars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
@@ -203,7 +204,7 @@ bool parseObj(const std::string& text, const std::string& shown, MeshData& out, 
                     const std::string part =
                         tok.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
                     if (!part.empty()) {
-                        auto r = std::from_chars(part.data(), part.data() + part.size(), idx[k]);
+                        auto r = kb::fromChars(part.data(), part.data() + part.size(), idx[k]);
                         if (r.ec != std::errc() || r.ptr != part.data() + part.size() || idx[k] == 0)
                             return fail("bad face corner \"" + tok + "\"");
                     } else if (k == 0) {

@@ -1,7 +1,5 @@
 #include "engine/render/render_system.hpp"
 
-#include <epoxy/gl.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,8 +26,7 @@ namespace kb {
 
 namespace {
 
-constexpr const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+constexpr const char* kMeshVs = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aModel0;
@@ -114,8 +111,7 @@ void main() {
 
 // Weather needs no buffers: each particle's place is a function of its index and the time, repeated
 // on a lattice so that the nearest copy always falls in a box around the camera.
-constexpr const char* kParticleVs = R"(#version 330 core
-uniform mat4 uViewProj;
+constexpr const char* kParticleVs = R"(uniform mat4 uViewProj;
 uniform vec3 uCenter;
 uniform vec3 uBox;
 uniform float uTime;
@@ -142,8 +138,7 @@ void main() {
 }
 )";
 
-constexpr const char* kParticleFs = R"(#version 330 core
-uniform vec4 uColor;
+constexpr const char* kParticleFs = R"(uniform vec4 uColor;
 uniform int uSnow;
 out vec4 fragColor;
 void main() {
@@ -261,14 +256,10 @@ RenderSystem::~RenderSystem() {
 }
 
 void RenderSystem::setupGl() {
-    meshProgram_ =
-        program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 1\n") + kMeshFs).c_str());
-    glowProgram_ =
-        program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 2\n") + kMeshFs).c_str());
-    solidProgram_ =
-        program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 0\n") + kMeshFs).c_str());
-    paneProgram_ =
-        program(kMeshVs, (std::string("#version 330 core\n#define TEXTURED 3\n") + kMeshFs).c_str());
+    meshProgram_ = program(kMeshVs, (std::string("#define TEXTURED 1\n") + kMeshFs).c_str());
+    glowProgram_ = program(kMeshVs, (std::string("#define TEXTURED 2\n") + kMeshFs).c_str());
+    solidProgram_ = program(kMeshVs, (std::string("#define TEXTURED 0\n") + kMeshFs).c_str());
+    paneProgram_ = program(kMeshVs, (std::string("#define TEXTURED 3\n") + kMeshFs).c_str());
     particleProgram_ = program(kParticleVs, kParticleFs);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &particleVao_);
@@ -671,7 +662,7 @@ void RenderSystem::drawWeather(const Frame& f) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glEnable(GL_PROGRAM_POINT_SIZE);
+    gl::enableProgramPointSize();
     glUseProgram(particleProgram_);
     glUniformMatrix4fv(loc(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
     glUniform3fv(loc(particleProgram_, "uCenter"), 1, glm::value_ptr(f.camPos));

@@ -16,6 +16,8 @@
 #include <system_error>
 
 #include "engine/platform/log.hpp"
+#include "engine/platform/numbers.hpp"
+#include "engine/platform/web.hpp"
 
 namespace kb {
 
@@ -190,7 +192,7 @@ std::string shown(const Value& v) {
 template <typename T>
 bool parseWhole(std::string_view text, T& out) {
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    const auto [ptr, ec] = kb::fromChars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
@@ -741,6 +743,8 @@ bool PrefsStore::writeBack(PrefsConnection& file, bool fresh) {
         sqlite3_exec(file.db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
+    // In the browser the file is in memory until it is copied to IndexedDB: start that now.
+    web::persistFiles();
     if (logWrites_) {
         for (const std::string& line : saved) Log::info(line);
     }
@@ -833,6 +837,7 @@ bool PrefsStore::change(std::string_view what, std::optional<std::string_view> k
         const int rc = apply(*conn_, key, value);
         if (rc == SQLITE_DONE) {
             forget();
+            web::persistFiles();  // committed: in the browser, copy it out of memory now
             if (logWrites_ && value && sqlite3_changes(conn_->db) > 0)
                 Log::info("preferences: saved " + inQuotes(*key) + " = " + shown(*value));
             return true;
@@ -877,6 +882,7 @@ void PrefsStore::save() {
     if (rc != SQLITE_OK && !busy(rc)) {
         Log::error("preferences (" + where() + "): could not checkpoint: " + conn_->error());
     }
+    web::persistFiles();
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::all() const {

@@ -9,7 +9,7 @@ namespace kb {
 struct Scheduler::Task {
     OwnerId owner;
     Sequence::Handle root;
-    std::coroutine_handle<> leaf;  // the innermost suspended sequence
+    co::coroutine_handle<> leaf;  // the innermost suspended sequence
     std::int64_t wakeAt = 0;
     std::uint64_t wakeFrame = 0;
     bool dead = false;
@@ -44,13 +44,17 @@ Sequence::~Sequence() {
     if (h_) h_.destroy();
 }
 
-std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+void Sequence::promise_type::FinalAwaiter::await_suspend(co::coroutine_handle<promise_type> h) noexcept {
     Scheduler* s = g_running;
-    bool failed = s && !s->stack_.empty() && s->stack_.back()->failed;
-    auto c = h.promise().continuation;
-    if (c && !failed) return c;
-    return std::noop_coroutine();
+    const bool failed = s && !s->stack_.empty() && s->stack_.back()->failed;
+    promise_type& p = h.promise();
+    if (!p.continuation || failed) return;
+    if (p.startingInline) {
+        p.finishedInline = true;
+        return;
+    }
+    // The awaiting sequence may end this one's frame (its co_await is over): touch nothing after.
+    p.continuation.resume();
 }
 
 void Sequence::promise_type::unhandled_exception() {
@@ -68,7 +72,7 @@ void Sequence::promise_type::unhandled_exception() {
     }
 }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<> h) const {
+void WaitAwaiter::await_suspend(co::coroutine_handle<> h) const {
     Scheduler* s = g_running;
     if (!s || s->stack_.empty()) return;  // resumed outside the scheduler: stays suspended
     Scheduler::Task& t = *s->stack_.back();
@@ -98,7 +102,7 @@ void Scheduler::resume(Task& t) {
     g_running = this;
     stack_.push_back(&t);
     ++depth_;
-    std::coroutine_handle<> h = t.leaf;
+    co::coroutine_handle<> h = t.leaf;
     t.leaf = {};
     h.resume();
     --depth_;

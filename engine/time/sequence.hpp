@@ -4,7 +4,6 @@
 //
 // Rules that keep them safe: take parameters by value, never make a capturing lambda a coroutine,
 // and hold handles (never raw pointers or references to engine objects) across a co_await.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/coroutine.hpp"
 #include "engine/time/clock.hpp"
 
 namespace kb {
@@ -22,19 +22,24 @@ struct SequenceTask;
 class [[nodiscard]] Sequence {
 public:
     struct promise_type {
-        std::coroutine_handle<> continuation;  // the sequence that awaits this one, if nested
+        co::coroutine_handle<> continuation;  // the sequence that awaits this one, if nested
+        bool startingInline = false;          // the awaiting sequence is running this one's first step
+        bool finishedInline = false;          // ... and this one ended in it: the awaiting one goes on
         Sequence get_return_object() { return Sequence{Handle::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        // Awaiters return void or bool, never a handle to go on with: that needs tail calls, which not
+        // every browser's WebAssembly has. A nested sequence that ends in its first step tells its
+        // awaiter so; one that ends later resumes the awaiting one itself.
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_suspend(co::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : h_(h) {}
@@ -53,9 +58,13 @@ public:
 
     // Awaiting a sequence runs it as a nested part of the awaiting one, starting at once.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> outer) noexcept {
-        h_.promise().continuation = outer;
-        return h_;
+    bool await_suspend(co::coroutine_handle<> outer) noexcept {
+        promise_type& p = h_.promise();
+        p.continuation = outer;
+        p.startingInline = true;
+        h_.resume();
+        p.startingInline = false;
+        return !p.finishedInline;
     }
     void await_resume() const noexcept {}
 
@@ -68,7 +77,7 @@ private:
 struct WaitAwaiter {
     std::int64_t micros;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const;
+    void await_suspend(co::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 inline WaitAwaiter wait(double seconds) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/threaded_system.hpp"
 #include "engine/core/world.hpp"
+#include "engine/platform/web.hpp"
 #include "tests/support/engine_guards.hpp"
 
 namespace kb {
@@ -95,7 +96,15 @@ struct Courier : ThreadedSystem {
     using ThreadedSystem::ThreadedSystem;
 };
 
-TEST(ThreadedSystem, RaisesOnItsThreadByTheUnscaledClockAndDeliversInThatFrame) {
+// Both ways the services run: on a thread of their own (the desktop), and in the frame (the browser,
+// which has no threads): the same work is delivered in the same frames, in the same order.
+class ThreadedSystemModes : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { web::setSingleThreaded(GetParam()); }
+    void TearDown() override { web::setSingleThreaded(false); }
+};
+
+TEST_P(ThreadedSystemModes, RaisesByTheUnscaledClockAndDeliversInThatFrame) {
     test::QuietLog quiet;
     World w;
     w.clock().setFixedFrameStep(0.1);
@@ -112,8 +121,10 @@ TEST(ThreadedSystem, RaisesOnItsThreadByTheUnscaledClockAndDeliversInThatFrame) 
     // Frame 1 is at 0.1 s, frame 3 at 0.3 s: each is delivered in the first frame at its time, and
     // two of one time in the order given.
     EXPECT_EQ(got, (std::vector<std::pair<std::string, std::uint64_t>>{{"a", 1}, {"b", 3}, {"c", 3}}));
-    EXPECT_TRUE(offMain);
+    EXPECT_EQ(offMain, !GetParam());
 }
+INSTANTIATE_TEST_SUITE_P(ThreadedSystem, ThreadedSystemModes, testing::Bool(),
+                         [](const auto& info) { return info.param ? "InTheFrame" : "OnItsThread"; });
 
 }  // namespace
 }  // namespace kb
