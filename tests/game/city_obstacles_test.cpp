@@ -47,8 +47,8 @@ TEST_F(CityStreet, ALampPostATreeAndAShelterEachStopTheBus) {
     struct Case {
         const char* what;
         const char* path;
-        glm::vec2 from;  // where the bus starts, in the object's frame (x right, z ahead); it faces +z
-        bool ownFrame;   // else the world's frame, facing +Z
+        glm::vec2 from;       // where the bus starts, in the object's frame (x right, z ahead); it faces +z
+        bool ownFrame;        // else the world's frame, facing +Z
         bool turned = false;  // the bus faces the other way (-z)
     };
     const Case cases[] = {
