@@ -82,7 +82,8 @@ TEST_F(CityScene, NoCameraStandsInOrFacesABuilding) {
 
     std::vector<Solid> solids;
     for (BoxCollider* c : world().componentsOf<BoxCollider>()) {
-        if (c->isTrigger() || test::under(c->object(), bus)) continue;  // the bus's own body holds the cab view
+        if (c->isTrigger() || test::under(c->object(), bus))
+            continue;  // the bus's own body holds the cab view
         const glm::mat4 box = c->object()->worldMatrix() * glm::translate(glm::mat4(1), c->center()) *
                               glm::scale(glm::mat4(1), c->size());
         solids.push_back({c->object()->path(), glm::inverse(box)});
