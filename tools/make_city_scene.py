@@ -1506,8 +1506,9 @@ def canvas(g="Gameplay003", city_intro=True, extras=True, map_shows=()):
                                            {"type": "Label", "text": "1", "align": "left"}]},
         controls(),
         driving_hud(g, city_intro, extras, map_shows),
-        # Puts a stuck or tipped bus back on the way; shown with the guide mark while the player drives.
-        button("Recover", 0.92, 0.5, "Recover", calls(("Guidance", "RouteGuide", "Recover")), w=170, h=64,
+        # Puts a stuck or tipped bus back on the way; shown with the guide mark while the player drives,
+        # under it (the mark, moved down clear of the banners, ends 370 pixels from the top).
+        button("Recover", 0.92, 0.44, "Recover", calls(("Guidance", "RouteGuide", "Recover")), w=170, h=64,
                active=False),
         # The bus does not drive until its engine is started; the button then clears away.
         button("EngineStart", 0.5, 0.12, "Start engine",
