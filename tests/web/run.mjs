@@ -90,7 +90,7 @@ function check(ok, what) {
 }
 
 // The places on the 844 x 390 screen that the flows tap (the menus lay out by the screen's size).
-const at = {letsGo: [421, 319], nameField: [421, 77], companyField: [421, 132], save: [421, 169],
+const at = {letsGo: [421, 319], nameField: [421, 120], companyField: [421, 168], save: [421, 200],
             profileBack: [68, 362], play: [421, 338], adClose: [809, 34]};
 // Waits for `s` seconds of game time, however slowly the machine runs the frames.
 const waitGame = async (page, s) => {
