@@ -22,18 +22,12 @@ namespace {
 
 enum class Campaign { City, Snow };
 
-bool under(const Object* o, const Object* root) {
-    for (; o; o = o->parent())
-        if (o == root) return true;
-    return false;
-}
-
 class CameraMotion : public test::GameScene, public testing::WithParamInterface<std::tuple<Campaign, int>> {
 protected:
     // The scene's solid boxes (they stand still; a level may show or hide some).
     void collectSolids(const Object* bus) {
         for (BoxCollider* c : world().componentsOf<BoxCollider>()) {
-            if (c->isTrigger() || under(c->object(), bus)) continue;
+            if (c->isTrigger() || test::under(c->object(), bus)) continue;
             const glm::mat4 box = c->object()->worldMatrix() * glm::translate(glm::mat4(1), c->center()) *
                                   glm::scale(glm::mat4(1), c->size());
             solids_.push_back({c, glm::inverse(box)});

@@ -65,12 +65,6 @@ std::string blocked(const std::vector<Solid>& solids, glm::vec3 pos, glm::vec3 f
     return {};
 }
 
-bool under(const Object* o, const Object* root) {
-    for (; o; o = o->parent())
-        if (o == root) return true;
-    return false;
-}
-
 // A place for a camera: its world pose, or its pose in the bus's frame.
 struct Pose {
     std::string what;
@@ -88,7 +82,8 @@ TEST_F(CityScene, NoCameraStandsInOrFacesABuilding) {
 
     std::vector<Solid> solids;
     for (BoxCollider* c : world().componentsOf<BoxCollider>()) {
-        if (c->isTrigger() || under(c->object(), bus)) continue;  // the bus's own body holds the cab view
+        if (c->isTrigger() || test::under(c->object(), bus))
+            continue;  // the bus's own body holds the cab view
         const glm::mat4 box = c->object()->worldMatrix() * glm::translate(glm::mat4(1), c->center()) *
                               glm::scale(glm::mat4(1), c->size());
         solids.push_back({c->object()->path(), glm::inverse(box)});
@@ -100,7 +95,7 @@ TEST_F(CityScene, NoCameraStandsInOrFacesABuilding) {
     const glm::quat busRot = bus->rotation();
     std::vector<Pose> poses;
     auto add = [&](const std::string& what, const Object* o, glm::vec3 pos, glm::quat rot) {
-        const bool onBus = under(o, bus);
+        const bool onBus = test::under(o, bus);
         if (onBus)
             poses.push_back({what, glm::vec3(toBus * glm::vec4(pos, 1)), glm::inverse(busRot) * rot, true});
         else

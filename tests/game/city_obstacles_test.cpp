@@ -47,15 +47,17 @@ TEST_F(CityStreet, ALampPostATreeAndAShelterEachStopTheBus) {
     struct Case {
         const char* what;
         const char* path;
-        glm::vec2 from;  // where the bus starts, in the object's frame (x right, z ahead); it faces +z
-        bool ownFrame;   // else the world's frame, facing +Z
+        glm::vec2 from;       // where the bus starts, in the object's frame (x right, z ahead); it faces +z
+        bool ownFrame;        // else the world's frame, facing +Z
+        bool turned = false;  // the bus faces the other way (-z)
     };
     const Case cases[] = {
         // From the road up the kerb at the junction's corner, into the post 0.7 m left of the bus's middle.
         {"a lamp post", "City/Street/Lamp0", {0.7f, -14}, false},
-        {"a tree", "City/Street/Tree2", {-0.6f, -15}, false},
-        // Along the pavement into the end of the level's own shelter.
-        {"a shelter", "Levels/L1/Shelter", {0.3f, -15}, true},
+        {"a tree", "City/Street/Tree12", {-0.6f, -15}, false},
+        // Along the pavement into the end of the level's own shelter, from the side away from the
+        // kiosk that stands behind it.
+        {"a shelter", "Levels/L1/Shelter", {-0.3f, 15}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,7 +70,7 @@ TEST_F(CityStreet, ALampPostATreeAndAShelterEachStopTheBus) {
         const glm::vec3 o = thing->position();
         const float yaw = c.ownFrame ? yawOf(*thing) : 0;
         const glm::quat turn = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
-        place(o + turn * glm::vec3(c.from.x, 0.3f, c.from.y), yaw);
+        place(o + turn * glm::vec3(c.from.x, 0.3f, c.from.y), c.turned ? yaw + 180 : yaw);
         Input::setKey(Key::Up, true);
         float nearest = 1e9f;
         for (int i = 0; i < 60 * 8; ++i) {
@@ -115,7 +117,14 @@ TEST_F(CityStreet, TheKerbIsAStepTheWheelsClimbNotAWall) {
             EXPECT_GT(front.x, 45.5f) << "the front wheels are not up";
         else
             EXPECT_LT(front.x, 44.5f) << "the front wheels are not down";
-        EXPECT_EQ(vehicle_->wheelsOnGround(), 4);
+        // On its four wheels once it has settled: a wheel that has just come over the kerb's edge may
+        // still be in the air for a few frames.
+        int onGround = 0;
+        for (int i = 0; i < 30 && onGround < 4; ++i) {
+            app_->frame();
+            onGround = vehicle_->wheelsOnGround();
+        }
+        EXPECT_EQ(onGround, 4);
         Input::setKey(Key::Down, true);
         frames(120);
         Input::setKey(Key::Down, false);

@@ -12,6 +12,13 @@
 
 namespace kb::game::test {
 
+// Whether o is root or lies somewhere below it.
+inline bool under(const Object* o, const Object* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
 namespace fs = std::filesystem;
 
 inline const fs::path kAssets = kb::test::gameAssets();
