@@ -55,10 +55,21 @@ function(kerbside_web_site target)
     -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','ccall']"
     "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"
-    # The UI's font, Debian's fonts-dejavu-core, where the desktop finds it.
-    "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    # The UI's font, Debian's fonts-dejavu-core, in the assets' fonts/ folder where the page's font
+    # lookup (no fontconfig) finds it.
+    "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/assets/fonts/DejaVuSans.ttf"
+    # The translations po/ compiles, beside the data as an installed game has them.
+    "--preload-file=${PROJECT_BINARY_DIR}/locale@/assets/locale"
     "--pre-js=${web}/pre.js" "--js-library=${web}/library.js")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${asset_files} "${web}/pre.js" "${web}/library.js")
+  file(GLOB po_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/po/*.po")
+  set(mo_files "")
+  foreach(po ${po_files})
+    get_filename_component(lang ${po} NAME_WE)
+    list(APPEND mo_files "${PROJECT_BINARY_DIR}/locale/${lang}/LC_MESSAGES/kerbside.mo")
+  endforeach()
+  add_dependencies(${target} translations)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${asset_files} ${mo_files} "${web}/pre.js"
+               "${web}/library.js")
   file(GLOB web_files CONFIGURE_DEPENDS "${web}/*")
   file(GLOB script_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/scripts/*.txt")
   add_custom_command(TARGET ${target} POST_BUILD

@@ -9,6 +9,10 @@ var Module = typeof Module !== "undefined" ? Module : {};
   // Its data folder is in memory only: a check never touches the saved progress.
   Module.arguments = scriptOk ? ["--assets", "/assets", "--headless", "--data-dir", "/scratch", "--script", "/scripts/" + script]
                               : ["--assets", "/assets"];
+  // The test network's settings, as the desktop's --adnet takes them (index.html?adnet=capstart=0).
+  var adnet = params.get("adnet");
+  if (adnet && /^[a-z]+=[A-Za-z0-9.]+(,[a-z]+=[A-Za-z0-9.]+)*$/.test(adnet)) Module.arguments.push("--adnet", adnet);
+  else if (adnet) console.error("kerbside: bad adnet settings \"" + adnet + "\"");
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     // The progress lives in /data (kept in IndexedDB); the game reads its folder from XDG_DATA_HOME.

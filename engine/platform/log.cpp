@@ -1,6 +1,8 @@
 #include "engine/platform/log.hpp"
 
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#endif
 #include <signal.h>
 #include <unistd.h>
 
@@ -110,6 +112,21 @@ void putNumber(char*& at, const char* end, long long v, int width) {
     while (n > 0 && at < end) *at++ = digits[--n];
 }
 
+#if __has_include(<execinfo.h>)
+int captureFrames(void** frames, int size) {
+    return backtrace(frames, size);
+}
+void writeFrames(void* const* frames, int count, int fd) {
+    backtrace_symbols_fd(frames, count, fd);
+}
+#else
+// The web build's C library has no backtraces (and the page no fatal signals): the line alone.
+int captureFrames(void**, int) {
+    return 0;
+}
+void writeFrames(void* const*, int, int) {}
+#endif
+
 const char* signalName(int sig) {
     switch (sig) {
         case SIGSEGV:
@@ -167,11 +184,11 @@ void onFatalSignal(int sig) {
     putText(at, end, signalName(sig));
     putText(at, end, "); backtrace:\n");
     void* frames[64];
-    const int count = backtrace(frames, 64);
+    const int count = captureFrames(frames, 64);
     for (int fd : {g_fatalFd.load(), 2}) {
         if (fd < 0) continue;
         writeAll(fd, line, static_cast<std::size_t>(at - line));
-        backtrace_symbols_fd(frames, count, fd);
+        writeFrames(frames, count, fd);
     }
     // The default action (a core dump where the system keeps them) once this handler returns.
     signal(sig, SIG_DFL);
@@ -303,13 +320,15 @@ void Log::setVerbose(bool on) {
 void Log::catchFatalSignals() {
     // The first backtrace loads the unwinder, which may allocate: not inside the handler.
     void* frames[4];
-    backtrace(frames, 4);
+    captureFrames(frames, 4);
+#ifndef __EMSCRIPTEN__  // the page's C library has no second stack (nor a stack to overflow into)
     // A stack of its own, so a stack overflow still gets its line.
     static char altStack[64 * 1024];
     stack_t ss{};
     ss.ss_sp = altStack;
     ss.ss_size = sizeof altStack;
     sigaltstack(&ss, nullptr);
+#endif
     struct sigaction sa {};
     sa.sa_handler = onFatalSignal;
     sigemptyset(&sa.sa_mask);

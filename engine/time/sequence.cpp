@@ -81,7 +81,7 @@ void WaitAwaiter::await_suspend(co::coroutine_handle<> h) const {
     t.wakeFrame = s->clock_.frame();
 }
 
-bool GuardAwaiter::await_suspend(std::coroutine_handle<>) {
+bool GuardAwaiter::await_suspend(co::coroutine_handle<>) {
     Scheduler* s = g_running;
     if (!s || s->stack_.empty()) return false;  // resumed outside the scheduler: nothing to watch with
     Scheduler::Task& t = *s->stack_.back();

@@ -90,7 +90,7 @@ inline WaitAwaiter wait(double seconds) {
 struct GuardAwaiter {
     std::function<bool()> alive;
     bool await_ready() const noexcept { return false; }
-    bool await_suspend(std::coroutine_handle<> h);
+    bool await_suspend(co::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };
 inline GuardAwaiter endIfGone(std::function<bool()> alive) {

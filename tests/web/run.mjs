@@ -90,8 +90,8 @@ function check(ok, what) {
 }
 
 // The places on the 844 x 390 screen that the flows tap (the menus lay out by the screen's size).
-const at = {letsGo: [421, 319], nameField: [421, 77], companyField: [421, 132], save: [421, 169],
-            profileBack: [68, 362], play: [421, 338], adClose: [809, 34]};
+const at = {letsGo: [421, 319], nameField: [421, 120], companyField: [421, 168], save: [421, 200],
+            profileBack: [68, 362], play: [421, 338], adClose: [809, 89]};
 // Waits for `s` seconds of game time, however slowly the machine runs the frames.
 const waitGame = async (page, s) => {
   const from = await gameSeconds(page);
@@ -169,7 +169,8 @@ const flows = [
   {
     name: "a full-screen ad is closed by a tap on its X",
     async run({page, log}) {
-      await page.goto(base + "index.html");
+      // The game keeps the first minute of a session free of interstitials: this network has no such cap.
+      await page.goto(base + "index.html?adnet=capstart=0");
       await started(page);
       await waitGame(page, 5.5);  // the splash
       await tap(page, at.letsGo);
