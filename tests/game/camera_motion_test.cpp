@@ -20,7 +20,7 @@
 namespace kb::game {
 namespace {
 
-enum class Campaign { City, Snow };
+using test::Campaign;
 
 class CameraMotion : public test::GameScene, public testing::WithParamInterface<std::tuple<Campaign, int>> {
 protected:
@@ -109,10 +109,7 @@ TEST_P(CameraMotion, TheDrawingCameraIsNeverInsideASolid) {
 INSTANTIATE_TEST_SUITE_P(BothCampaigns, CameraMotion,
                          testing::Combine(testing::Values(Campaign::City, Campaign::Snow),
                                           testing::Range(0, 10)),
-                         [](const testing::TestParamInfo<std::tuple<Campaign, int>>& i) {
-                             return std::string(std::get<0>(i.param) == Campaign::City ? "City" : "Snow") +
-                                    "Level" + std::to_string(std::get<1>(i.param));
-                         });
+                         test::campaignLevelName);
 
 }  // namespace
 }  // namespace kb::game

@@ -6,11 +6,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/physics/physics.hpp"
 #include "tests/support/headless_game.hpp"
 
 namespace kb::game::test {
+
+// The two campaigns, for tests that run over every level of both.
+enum class Campaign { City, Snow };
+
+// A test's name for a campaign and a level: "CityLevel3".
+inline std::string campaignLevelName(const testing::TestParamInfo<std::tuple<Campaign, int>>& i) {
+    return std::string(std::get<0>(i.param) == Campaign::City ? "City" : "Snow") + "Level" +
+           std::to_string(std::get<1>(i.param));
+}
 
 // Whether o is root or lies somewhere below it.
 inline bool under(const Object* o, const Object* root) {
