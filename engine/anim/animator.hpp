@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
+#include "engine/core/shown_state.hpp"
 
 namespace kb {
 

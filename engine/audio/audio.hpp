@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/audio/pcm.hpp"
-#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
+#include "engine/core/shown_state.hpp"
 
 namespace kb {
 

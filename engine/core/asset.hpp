@@ -11,7 +11,7 @@ public:
     const std::string& name() const { return name_; }
     virtual const char* kind() const = 0;
     // `print` in automation shows its name and kind (assetState); one with more to show is also an
-    // `Inspectable` (inspect.hpp).
+    // `Inspectable` (shown_state.hpp).
 
 private:
     std::string name_;

@@ -29,7 +29,7 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // `print` in automation shows a script's plain fields; an engine component that has more to show
-    // (label text, slider value, ...) is also an `Inspectable` (inspect.hpp).
+    // (label text, slider value, ...) is also an `Inspectable` (shown_state.hpp).
 
 private:
     friend class World;

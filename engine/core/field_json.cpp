@@ -3,7 +3,7 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/core/inspect.hpp"
+#include "engine/core/shown_state.hpp"
 
 namespace kb {
 

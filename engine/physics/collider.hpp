@@ -6,8 +6,8 @@
 #include <glm/glm.hpp>
 #include <memory>
 
-#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
+#include "engine/core/shown_state.hpp"
 #include "engine/physics/fields.hpp"
 
 class btCollisionShape;

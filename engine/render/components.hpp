@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
+#include "engine/core/shown_state.hpp"
 #include "engine/render/material.hpp"
 
 namespace kb {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/asset.hpp"
-#include "engine/core/inspect.hpp"
+#include "engine/core/shown_state.hpp"
 
 namespace kb {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
+#include "engine/core/shown_state.hpp"
 #include "engine/render/draw2d.hpp"
 #include "engine/render/material.hpp"
 #include "engine/ui/binding.hpp"

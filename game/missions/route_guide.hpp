@@ -4,8 +4,8 @@
 // back down a street never shows arrows pointing both ways. A mark on the HUD points along the way to the
 // next stop, or straight back to the way for a bus that has left it, with the distance to go. The
 // recover button (and R) puts a stuck or tipped bus back on the way, in its lane, stopped.
-#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
+#include "engine/core/shown_state.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/missions/mission.hpp"
 #include "game/missions/route.hpp"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/audio/audio.hpp"
-#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
+#include "engine/core/shown_state.hpp"
 #include "engine/render/components.hpp"
 #include "engine/ui/widgets.hpp"
 

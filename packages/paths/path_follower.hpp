@@ -4,8 +4,8 @@
 // the walker off) and stops at the last point.
 #include <vector>
 
-#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
+#include "engine/core/shown_state.hpp"
 
 namespace kb {
 

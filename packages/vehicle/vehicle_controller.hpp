@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/audio/audio.hpp"
-#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
+#include "engine/core/shown_state.hpp"
 #include "engine/physics/fields.hpp"
 
 namespace kb {

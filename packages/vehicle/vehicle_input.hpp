@@ -2,8 +2,8 @@
 // The driver's controls: the keyboard, a game controller and the on-screen control scheme, read the
 // same way every frame and handed to the bus as one DriverInput. It lives on the on-screen controls
 // object, so hiding that object (as the stop sequences do) takes the bus out of the player's hands.
-#include "engine/core/inspect.hpp"
 #include "engine/core/meta.hpp"
+#include "engine/core/shown_state.hpp"
 #include "engine/physics/fields.hpp"
 #include "engine/ui/widgets.hpp"
 #include "packages/vehicle/vehicle_controller.hpp"
